@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <system_error>
 
@@ -83,52 +84,95 @@ std::size_t format_file_number(char* buf, F v, int plain_lo, int plain_hi) {
   return static_cast<std::size_t>(o - buf);
 }
 
+// Exact powers of ten and the largest exactly held integer mantissa of each
+// type: with both operands exact, one multiply or divide rounds correctly.
+template <class F>
+struct FastPath;
+template <>
+struct FastPath<float> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 24;
+  static constexpr int kMaxPow = 10;
+  static constexpr float kPow[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+};
+template <>
+struct FastPath<double> {
+  static constexpr std::uint64_t kMaxMantissa = std::uint64_t{1} << 53;
+  static constexpr int kMaxPow = 22;
+  static constexpr double kPow[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+};
+
 template <class F>
 NumberParse parse_number(std::string_view text, F& out) {
   // Check the grammar ourselves: from_chars also takes "inf", "nan" and hex
-  // forms, and refuses the leading '+' that we allow.
+  // forms, and refuses the leading '+' that we allow. The same pass collects
+  // the digits for the common short numbers, which need no from_chars.
+  const std::size_t size = text.size();
   std::size_t i = 0;
   bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i < size && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
   const std::size_t mantissa_start = i;
   std::size_t digits = 0;
-  int first_nonzero_exp = 0;  // rough decimal exponent of the leading nonzero digit
+  int first_nonzero_exp = 0;  // decimal exponent of the leading nonzero digit
   bool seen_nonzero = false;
-  int int_digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    if (!seen_nonzero && text[i] != '0') seen_nonzero = true;
-    if (seen_nonzero) ++int_digits;
-  }
-  if (seen_nonzero) first_nonzero_exp = int_digits - 1;
-  if (i < text.size() && text[i] == '.') {
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits from the first nonzero one on
+  bool exact = true;    // mantissa holds every significant digit
+  int frac_digits = 0;
+  const auto take_digit = [&](char c) {
+    if (!seen_nonzero && c == '0') return;
+    seen_nonzero = true;
+    if (++significant > 19) {
+      exact = false;
+      return;
+    }
+    mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+  };
+  for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i, ++digits)
+    take_digit(text[i]);
+  if (seen_nonzero) first_nonzero_exp = significant - 1;
+  if (i < size && text[i] == '.') {
     ++i;
-    int pos = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-      --pos;
-      if (!seen_nonzero && text[i] != '0') {
-        seen_nonzero = true;
-        first_nonzero_exp = pos;
-      }
+    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
+      ++frac_digits;
+      const bool was_zero = !seen_nonzero;
+      take_digit(text[i]);
+      if (was_zero && seen_nonzero) first_nonzero_exp = -frac_digits;
     }
   }
   if (digits == 0) return NumberParse::bad;
   long exp_value = 0;
-  if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+  if (i < size && (text[i] == 'e' || text[i] == 'E')) {
     ++i;
     bool exp_negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) exp_negative = text[i++] == '-';
+    if (i < size && (text[i] == '+' || text[i] == '-')) exp_negative = text[i++] == '-';
     std::size_t exp_digits = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++exp_digits) {
+    for (; i < size && text[i] >= '0' && text[i] <= '9'; ++i, ++exp_digits) {
       if (exp_value < 100000) exp_value = exp_value * 10 + (text[i] - '0');
     }
     if (exp_digits == 0) return NumberParse::bad;
     if (exp_negative) exp_value = -exp_value;
   }
-  if (i != text.size()) return NumberParse::bad;
+  if (i != size) return NumberParse::bad;
+
+  if (mantissa == 0 && exact) {
+    out = negative ? -F(0) : F(0);
+    return NumberParse::ok;
+  }
+  const long e10 = exp_value - frac_digits;
+  if (exact && mantissa <= FastPath<F>::kMaxMantissa && e10 >= -FastPath<F>::kMaxPow &&
+      e10 <= FastPath<F>::kMaxPow) {
+    const F m = static_cast<F>(mantissa);
+    const F value = e10 < 0 ? m / FastPath<F>::kPow[-e10] : m * FastPath<F>::kPow[e10];
+    out = negative ? -value : value;
+    return NumberParse::ok;
+  }
 
   F value{};
   const char* first = text.data() + mantissa_start;
-  const char* last = text.data() + text.size();
+  const char* last = text.data() + size;
   const auto res = std::from_chars(first, last, value, std::chars_format::general);
   if (res.ec == std::errc::result_out_of_range) {
     // from_chars says out of range for underflow as well; the decimal exponent

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+
+#include <random>
+
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -208,6 +212,32 @@ TEST(NumberText, EveryFormReadsBackBitIdentical) {
     double back = 0;
     ASSERT_EQ(parse_f64(f64_text(d), back), NumberParse::ok) << f64_text(d);
     EXPECT_EQ(std::bit_cast<std::uint64_t>(back), std::bit_cast<std::uint64_t>(d)) << f64_text(d);
+  }
+}
+
+// Short decimals take a quick exact route; it must round exactly as the
+// general correctly rounded parser does, digit counts and exponents near its
+// limits included.
+TEST(NumberText, QuickRouteMatchesTheGeneralParser) {
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int> digit(0, 9), len(1, 12), point(0, 12), exp(-14, 14);
+  for (int n = 0; n < 200000; ++n) {
+    std::string text;
+    const int digits = len(rng);
+    const int dot = point(rng);
+    for (int k = 0; k < digits; ++k) {
+      if (k == dot) text.push_back('.');
+      text.push_back(static_cast<char>('0' + digit(rng)));
+    }
+    if (n % 3 == 0) text += "e" + std::to_string(exp(rng));
+    float f_ref = 0, f = 0;
+    double d_ref = 0, d = 0;
+    std::from_chars(text.data(), text.data() + text.size(), f_ref);
+    std::from_chars(text.data(), text.data() + text.size(), d_ref);
+    ASSERT_EQ(parse_f32(text, f), NumberParse::ok) << text;
+    ASSERT_EQ(parse_f64(text, d), NumberParse::ok) << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(f), std::bit_cast<std::uint32_t>(f_ref)) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(d), std::bit_cast<std::uint64_t>(d_ref)) << text;
   }
 }
 
