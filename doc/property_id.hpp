@@ -68,11 +68,19 @@ class PropertyId {
     std::uint32_t bits = kFilterBit | (std::uint32_t{slot} << 8) |
                          (std::uint32_t(static_cast<std::uint8_t>(field)) << 16);
     if (field == FilterField::color) {
+      // Only a gradient stop keeps its index, so equal fields compare equal.
+      if (color != FilterColor::stop) stop = 0;
       bits |= (std::uint32_t(static_cast<std::uint8_t>(color)) << 20) |
               (std::uint32_t(static_cast<std::uint8_t>(channel)) << 22) |
               (std::uint32_t{stop} << 24);
     }
     return PropertyId(bits);
+  }
+
+  // The same filter field in another slot; an element property is returned as it is.
+  constexpr PropertyId with_slot(std::uint8_t slot) const {
+    if (!is_filter()) return *this;
+    return PropertyId((bits_ & ~std::uint32_t{0xFF00}) | (std::uint32_t{slot} << 8));
   }
 
   constexpr bool is_filter() const { return (bits_ & kFilterBit) != 0; }
