@@ -1,14 +1,12 @@
 #include "doc/filter_params.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <type_traits>
 
-#include "base/utf8.hpp"
+#include "base/text_clean.hpp"
 
 namespace kestrova {
 namespace {
@@ -126,21 +124,6 @@ std::size_t nearest_stop(const std::vector<GradientStop>& stops, float anchor, f
     }
   }
   return best;
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t pos = 0;
-  std::size_t first = std::string_view::npos;
-  std::size_t last_end = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t c = utf8_decode(text, pos);
-    if (u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
-    if (first == std::string_view::npos) first = start;
-    last_end = pos;
-  }
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, last_end - first);
 }
 
 }  // namespace
@@ -265,7 +248,7 @@ std::optional<Filter> default_filter(std::string_view name) {
 
 std::optional<BlendMode> parse_blend_mode(std::string_view text) {
   std::string word;
-  for (char c : trim_white_space(text)) {
+  for (char c : trim_unicode_space(text)) {
     if (c == ' ' || c == '-' || c == '_') continue;
     word += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
   }

@@ -1,12 +1,10 @@
 #include "doc/property_table.hpp"
 
-#include <unicode/uchar.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
 
-#include "base/utf8.hpp"
+#include "base/text_clean.hpp"
 
 namespace kestrova {
 namespace {
@@ -72,21 +70,6 @@ const ElementRow& element_row(PropertyId id) {
 }
 const ElementRow& filter_row(FilterField f) {
   return kFilterRows[static_cast<std::size_t>(f) % kFilterRows.size()];
-}
-
-std::string_view trim_white_space(std::string_view text) {
-  std::size_t pos = 0;
-  std::size_t first = std::string_view::npos;
-  std::size_t last_end = 0;
-  while (pos < text.size()) {
-    const std::size_t start = pos;
-    const char32_t c = utf8_decode(text, pos);
-    if (u_isUWhiteSpace(static_cast<UChar32>(c))) continue;
-    if (first == std::string_view::npos) first = start;
-    last_end = pos;
-  }
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, last_end - first);
 }
 
 // Lower-cases ASCII letters and turns spaces and hyphens into underscores.
@@ -159,13 +142,13 @@ std::string_view property_id_label(PropertyId id) {
 }
 
 std::optional<PropertyId> property_id_from_key(std::string_view text) {
-  text = trim_white_space(text);
+  text = trim_unicode_space(text);
   constexpr std::string_view kFilterPrefix = "filter.";
   if (text.starts_with(kFilterPrefix)) {
     const std::string_view rest = text.substr(kFilterPrefix.size());
     const std::size_t dot = rest.find('.');
     if (dot == std::string_view::npos) return std::nullopt;
-    const auto slot = parse_small_index(trim_white_space(rest.substr(0, dot)), kMaxSlot);
+    const auto slot = parse_small_index(trim_unicode_space(rest.substr(0, dot)), kMaxSlot);
     if (!slot) return std::nullopt;
     const auto field = filter_field_from_key(rest.substr(dot + 1));
     if (!field) return std::nullopt;
@@ -195,7 +178,7 @@ std::string filter_field_key(FilterFieldId field) {
 }
 
 std::optional<FilterFieldId> filter_field_from_key(std::string_view text) {
-  std::string word = normalized_word(trim_white_space(text));
+  std::string word = normalized_word(trim_unicode_space(text));
   if (word == "hideobject") word = "hide_object";
   if (word == "blurx") word = "blur_x";
   if (word == "blury") word = "blur_y";

@@ -118,7 +118,7 @@ struct TextBlock {
   // The outline split by `fills`, for the outline and counts it was made
   // from; computed once per block instance (a copy starts empty).
   struct OutlineSplit {
-    const Path* outline = nullptr;
+    Shared<Path> outline;  // held, so its identity cannot be reused by another path
     std::vector<std::uint32_t> cmds;
     std::vector<Shared<Path>> pieces;
   };

@@ -73,18 +73,13 @@ std::vector<Shared<Path>> split_outline(const Path* outline, const std::vector<T
   return pieces;
 }
 
-bool split_matches(const TextBlock::OutlineSplit& split, const Path* outline,
+bool split_matches(const TextBlock::OutlineSplit& split, const Shared<Path>& outline,
                    const std::vector<TextFill>& fills) {
-  if (split.outline != outline || split.cmds.size() != fills.size()) return false;
+  if (!split.outline.same(outline) || split.cmds.size() != fills.size()) return false;
   for (std::size_t i = 0; i < fills.size(); ++i) {
     if (split.cmds[i] != fills[i].cmds) return false;
   }
-  // The pieces must still add up to the outline: guards against a new outline
-  // that happens to reuse a freed one's address.
-  std::size_t total = 0;
-  for (const Shared<Path>& piece : split.pieces)
-    total += piece->size();
-  return total == (outline ? outline->size() : 0);
+  return true;
 }
 
 }  // namespace
@@ -185,7 +180,7 @@ std::vector<TextOutlinePiece> text_outline_pieces(const TextBlock& block) {
   const Path* outline = block.outline.get();
   const TextBlock::OutlineSplit& cached = block.outline_cache.get_or_init([&] {
     TextBlock::OutlineSplit split;
-    split.outline = outline;
+    split.outline = block.outline;
     split.cmds.reserve(block.fills.size());
     for (const TextFill& fill : block.fills)
       split.cmds.push_back(fill.cmds);
@@ -196,7 +191,7 @@ std::vector<TextOutlinePiece> text_outline_pieces(const TextBlock& block) {
   // keeps what other readers may already hold.
   std::vector<Shared<Path>> fresh;
   const std::vector<Shared<Path>>* paths = &cached.pieces;
-  if (!split_matches(cached, outline, block.fills)) {
+  if (!split_matches(cached, block.outline, block.fills)) {
     fresh = split_outline(outline, block.fills);
     paths = &fresh;
   }
