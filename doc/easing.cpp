@@ -1,7 +1,20 @@
 #include "doc/easing.hpp"
 
-namespace kestrova {
+#include <algorithm>
+#include <span>
 
+namespace kestrova {
+namespace {
+
+std::span<const EasePoint> points_of(const Easing& e) {
+  if (!e.points) return {};
+  return *e.points;
+}
+
+}  // namespace
+
+// Custom and sampled curves compare by content, never by identity: a curve
+// holding a NaN is unequal to itself, as every float of the model is.
 bool operator==(const Easing& a, const Easing& b) {
   if (a.kind != b.kind) return false;
   switch (a.kind) {
@@ -9,16 +22,16 @@ bool operator==(const Easing& a, const Easing& b) {
       return a.params[0] == b.params[0];
     case EasingKind::CubicBezier:
       return a.params == b.params;
-    case EasingKind::Custom:
-      if (a.points.same(b.points)) return true;
-      if (!a.points || !b.points) return false;
-      return *a.points == *b.points;
+    case EasingKind::Custom: {
+      const auto x = points_of(a);
+      const auto y = points_of(b);
+      return std::equal(x.begin(), x.end(), y.begin(), y.end());
+    }
     case EasingKind::Sampled:
-      if (a.sampled.same(b.sampled)) return true;
-      if (!a.sampled || !b.sampled) return false;
+      if (!a.sampled || !b.sampled) return !a.sampled && !b.sampled;
       return *a.sampled == *b.sampled;
     default:
-      return true;
+      return true;  // Linear and the named presets carry nothing
   }
 }
 
