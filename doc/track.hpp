@@ -10,6 +10,13 @@
 
 namespace kestrova {
 
+// The track's value at a frame (fractional frames between keys are eased by
+// the segment's first key); before the first key and for a frame that is not
+// finite, the first key's value; from the last key on, the last one's.
+// Stepped properties hold each key's value until the next. `geometric` blends
+// scale-like values by ratio. None only for a track without keys.
+std::optional<float> track_value_at(const Track& track, float frame, bool geometric);
+
 // a·(b/a)^t when a and b share a sign and everything is finite, else the
 // linear a + (b − a)·t; t = 0 gives a and t = 1 gives b exactly.
 float interpolate_geometric(float a, float b, float t);

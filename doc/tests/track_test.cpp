@@ -162,5 +162,95 @@ TEST(Track, GeometricInterpolation) {
   EXPECT_TRUE(std::isnan(interpolate_geometric(100, 400, kNaN)));
 }
 
+TEST(TrackValueAt, EmptyTrackHasNoValue) {
+  EXPECT_EQ(track_value_at(Track{kX, {}}, 3, false), std::nullopt);
+  EXPECT_EQ(track_value_at(Track{kX, {}}, kNaN, true), std::nullopt);
+}
+
+TEST(TrackValueAt, OneKeyHoldsEverywhere) {
+  const Track t = track_of(kX, {{4, 7.5f}});
+  for (float frame : {-10.0f, 0.0f, 4.0f, 4.5f, 1e9f, kNaN, kInf, -kInf}) {
+    EXPECT_EQ(track_value_at(t, frame, false), 7.5f) << frame;
+    EXPECT_EQ(track_value_at(t, frame, true), 7.5f) << frame;
+  }
+}
+
+TEST(TrackValueAt, EasedBetweenKeysHeldOutside) {
+  Track t = track_of(kX, {{0, 0}, {10, 100}});
+  struct Case {
+    float frame;
+    float expected;
+  };
+  const Case linear[] = {
+      {5, 50}, {2.5f, 25}, {-3, 0}, {0, 0}, {10, 100}, {12, 100}, {kNaN, 0}, {kInf, 0}, {-kInf, 0},
+  };
+  for (const Case& c : linear)
+    EXPECT_FLOAT_EQ(*track_value_at(t, c.frame, false), c.expected) << c.frame;
+
+  // Only the ease of the key that starts the segment counts.
+  t.keys[0].ease = Easing::preset(EasingKind::QuadIn);
+  t.keys[1].ease = Easing::preset(EasingKind::QuadOut);
+  EXPECT_FLOAT_EQ(*track_value_at(t, 5, false), 25);
+  EXPECT_FLOAT_EQ(*track_value_at(t, 2, false), 4);
+}
+
+TEST(TrackValueAt, FindsTheSegmentAmongManyKeys) {
+  Track t = track_of(kX, {{0, 0}, {10, 100}, {20, 50}, {40, 50}, {41, -10}});
+  t.keys[2].ease = Easing::classic(100);  // 2t - t²
+  struct Case {
+    float frame;
+    float expected;
+  };
+  const Case cases[] = {
+      {10, 100}, {15, 75}, {20, 50}, {30, 50}, {40.5f, 20}, {41, -10}, {100, -10},
+  };
+  for (const Case& c : cases)
+    EXPECT_FLOAT_EQ(*track_value_at(t, c.frame, false), c.expected) << c.frame;
+  // With a rise on 20..40, Classic +100 gives 2t − t² of it: 0.75 halfway.
+  t.keys[2].value = 0;
+  EXPECT_FLOAT_EQ(*track_value_at(t, 30, false), 0 + 50 * 0.75f);
+}
+
+// Keys far from evenly spread: every frame finds the key that starts its
+// segment, checked against a plain walk over the keys.
+TEST(TrackValueAt, FindsTheSegmentAmongUnevenKeys) {
+  Track t{kX, {}};
+  for (std::uint32_t k = 0; k < 40; ++k)
+    t.keys.push_back({Easing{}, k * k * k, static_cast<float>(k % 7)});
+  t.keys.push_back({Easing{}, 1'000'000, 50});
+  for (float frame = 0.25f; frame < 1'000'000; frame = frame * 1.07f + 0.5f) {
+    std::size_t a = 0;
+    while (a + 2 < t.keys.size() && static_cast<float>(t.keys[a + 1].frame) <= frame)
+      ++a;
+    const PropertyKey& ka = t.keys[a];
+    const PropertyKey& kb = t.keys[a + 1];
+    const float s = (frame - static_cast<float>(ka.frame)) /
+                    (static_cast<float>(kb.frame) - static_cast<float>(ka.frame));
+    EXPECT_FLOAT_EQ(*track_value_at(t, frame, false), ka.value + (kb.value - ka.value) * s)
+        << frame;
+  }
+}
+
+TEST(TrackValueAt, SteppedFiltersHoldUntilTheNextKey) {
+  Track t = track_of(PropertyId::filter(0, FilterField::quality), {{0, 1}, {10, 3}});
+  t.keys[0].ease = Easing::preset(EasingKind::QuadOut);
+  EXPECT_EQ(track_value_at(t, 9.9f, false), 1.0f);
+  EXPECT_EQ(track_value_at(t, 10, false), 3.0f);
+  EXPECT_EQ(track_value_at(t, 5, true), 1.0f);
+  const Track knockout = track_of(PropertyId::filter(3, FilterField::knockout), {{0, 0}, {4, 1}});
+  EXPECT_EQ(track_value_at(knockout, 3.5f, false), 0.0f);
+  // A colour channel of a filter is not stepped.
+  const Track channel = track_of(PropertyId::filter(0, FilterField::color), {{0, 0}, {4, 1}});
+  EXPECT_FLOAT_EQ(*track_value_at(channel, 1, false), 0.25f);
+}
+
+TEST(TrackValueAt, GeometricBlend) {
+  const PropertyId scale = PropertyId::element(ElementProperty::scale_x);
+  EXPECT_FLOAT_EQ(*track_value_at(track_of(scale, {{0, 100}, {10, 400}}), 5, true), 200);
+  EXPECT_FLOAT_EQ(*track_value_at(track_of(scale, {{0, 100}, {10, 400}}), 5, false), 250);
+  // Opposite signs fall back to the linear blend.
+  EXPECT_FLOAT_EQ(*track_value_at(track_of(scale, {{0, -100}, {10, 400}}), 5, true), 150);
+}
+
 }  // namespace
 }  // namespace kestrova
