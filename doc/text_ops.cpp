@@ -7,6 +7,7 @@
 #include "base/saturate.hpp"
 #include "base/text_clean.hpp"
 #include "base/utf8.hpp"
+#include "doc/action_checks.hpp"
 #include "doc/text_runs.hpp"
 
 namespace kestrova {
@@ -248,9 +249,9 @@ std::string displayed_text(const TextField& field, std::string_view text) {
   return std::string(text);
 }
 
-TextField text_field_sanitized(TextField field, ActionListCleaner clean_actions) {
+TextField text_field_sanitized(TextField field) {
   field.variable = std::string(utf8_truncate(field.variable, kMaxVariableChars));
-  if (clean_actions) field.on_change = clean_actions(std::move(field.on_change));
+  field.on_change = action_list_sanitized(std::move(field.on_change));
   field.embed = distinct_text_chars(field.embed);
   field.max_chars = std::min(field.max_chars, kMaxFieldChars);
   return field;

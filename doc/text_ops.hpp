@@ -52,15 +52,10 @@ std::optional<TextFieldLines> text_field_lines_from_name(std::string_view name);
 // One "*" per character for an input field in password mode, else the text.
 std::string displayed_text(const TextField& field, std::string_view text);
 
-// The script runtime's cleaner of action lists; passed in because the
-// runtime sits above the document model.
-using ActionListCleaner = std::vector<Action> (*)(std::vector<Action>);
-
 // Text-field settings held to their limits: `variable` at most 256
-// characters, `on_change` through `clean_actions`, `embed` reduced to its
-// distinct characters, `max_chars` at most 16384. A null cleaner leaves
-// `on_change` as it is.
-TextField text_field_sanitized(TextField field, ActionListCleaner clean_actions);
+// characters, `on_change` repaired as any action list, `embed` reduced to its
+// distinct characters, `max_chars` at most 16384.
+TextField text_field_sanitized(TextField field);
 
 // Text assigned by a script: CR LF and lone CR become LF; at most 16384
 // characters kept.

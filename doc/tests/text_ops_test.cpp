@@ -380,11 +380,6 @@ TEST(TextField, PasswordInputShowsOneAsteriskPerCharacter) {
   }
 }
 
-std::vector<Action> keep_first_action(std::vector<Action> actions) {
-  if (actions.size() > 1) actions.resize(1);
-  return actions;
-}
-
 TEST(TextField, SanitizedFieldIsHeldToItsLimits) {
   TextField field;
   field.kind = TextFieldKind::input;
@@ -393,21 +388,25 @@ TEST(TextField, SanitizedFieldIsHeldToItsLimits) {
   for (int k = 0; k < 300; ++k)
     variable += "\xC3\xA9";
   field.variable = variable;
-  field.on_change = {StopAction{}, PlayAction{}};
+  // The bad target can't be repaired and goes; the alpha is clamped.
+  field.on_change = {StopAction{}, PlayAction{"hero_mc..arm_mc"},
+                     SetPropertyAction{"", ActionProperty::alpha, 5.0}};
   field.embed = "hello\n\tworld";
   field.max_chars = 20000;
 
-  const TextField clean = text_field_sanitized(field, keep_first_action);
+  const TextField clean = text_field_sanitized(field);
   EXPECT_EQ(utf8_count(clean.variable), 256u);
   EXPECT_TRUE(utf8_is_valid(clean.variable));
-  EXPECT_EQ(clean.on_change.size(), 1u);
+  const std::vector<Action> repaired = {StopAction{},
+                                        SetPropertyAction{"", ActionProperty::alpha, 1.0}};
+  EXPECT_EQ(clean.on_change, repaired);
   EXPECT_EQ(clean.embed, "helowrd");
   EXPECT_EQ(clean.max_chars, 16384u);
   EXPECT_EQ(clean.kind, TextFieldKind::input);
   EXPECT_TRUE(clean.border);
 
   field.max_chars = 100;
-  EXPECT_EQ(text_field_sanitized(field, keep_first_action).max_chars, 100u);
+  EXPECT_EQ(text_field_sanitized(field).max_chars, 100u);
 }
 
 TEST(TextField, AssignedTextGetsLineFeeds) {
