@@ -18,6 +18,7 @@
 #include "doc/filter.hpp"
 #include "doc/paint.hpp"
 #include "doc/stroke.hpp"
+#include "doc/warp_mesh.hpp"
 #include "geom/affine.hpp"
 #include "geom/path.hpp"
 
@@ -36,14 +37,6 @@ struct DecodedImage {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
   std::vector<std::uint8_t> rgba;
-};
-
-// The triangle mesh that bends a bitmap fill by a moved warp: each vertex at
-// rest (where the bitmap is sampled) and moved (where it is drawn).
-struct WarpMesh {
-  std::vector<Vec2> rest;
-  std::vector<Vec2> moved;
-  std::vector<std::uint32_t> triangles;  // three vertex indices each
 };
 
 // ---- The item budget
