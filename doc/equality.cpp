@@ -125,15 +125,6 @@ bool warp_equal(const Warp& a, const Warp& b) {
          a.shown == b.shown;
 }
 
-bool skin_equal(const Skin& a, const Skin& b) {
-  return a.shape == b.shape && path_data_equal(a.rest, b.rest) && a.points == b.points;
-}
-
-bool armature_equal(const ArmatureIn& a, const ArmatureIn& b) {
-  return a.bones == b.bones && lists_equal(a.skins, b.skins, skin_equal) &&
-         a.springs_off == b.springs_off;
-}
-
 bool depth_key_equal(const DepthKey& a, const DepthKey& b) {
   return a.frame == b.frame && same_bits(a.depth, b.depth);
 }
@@ -373,6 +364,15 @@ bool document_equal(const Document& a, const Document& b) {
          shared_equal(a.swatches, b.swatches, swatches_equal) &&
          shared_equal(a.eases, b.eases, saved_eases_equal) &&
          shared_equal(a.data, b.data, data_set_equal);
+}
+
+bool skin_equal(const Skin& a, const Skin& b) {
+  return a.shape == b.shape && path_data_equal(a.rest, b.rest) && a.points == b.points;
+}
+
+bool armature_equal(const ArmatureIn& a, const ArmatureIn& b) {
+  return a.bones == b.bones && lists_equal(a.skins, b.skins, skin_equal) &&
+         a.springs_off == b.springs_off;
 }
 
 }  // namespace kestrova

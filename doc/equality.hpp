@@ -31,6 +31,8 @@ bool element_eq(const Element& a, const Element& b);
 bool element_content_equal(const ElementKind& a, const ElementKind& b);
 bool shape_equal(const Shape& a, const Shape& b);
 bool text_block_equal(const TextBlock& a, const TextBlock& b);
+bool armature_equal(const ArmatureIn& a, const ArmatureIn& b);
+bool skin_equal(const Skin& a, const Skin& b);
 bool bitmap_equal(const Bitmap& a, const Bitmap& b);
 bool sound_equal(const Sound& a, const Sound& b);
 bool library_tree_equal(const LibraryTree& a, const LibraryTree& b);

@@ -1,6 +1,7 @@
 #include "doc/layer_parenting.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 #include "doc/document.hpp"
@@ -20,14 +21,20 @@ class LayerLookup {
   }
 
   const Layer* find(std::uint64_t id) const {
+    const std::optional<std::size_t> index = find_index(id);
+    return index ? layers_[*index].get() : nullptr;
+  }
+
+  std::optional<std::size_t> find_index(std::uint64_t id) const {
     if (layers_.size() <= kScanLimit) {
-      for (const Shared<Layer>& layer : layers_) {
-        if (layer->id == id) return layer.get();
+      for (std::size_t i = 0; i < layers_.size(); ++i) {
+        if (layers_[i]->id == id) return i;
       }
-      return nullptr;
+      return std::nullopt;
     }
     const auto it = index_.find(id);
-    return it == index_.end() ? nullptr : layers_[it->second].get();
+    if (it == index_.end()) return std::nullopt;
+    return it->second;
   }
 
   const std::vector<Shared<Layer>>& layers() const { return layers_; }
@@ -83,6 +90,75 @@ std::size_t height_below(const LayerLookup& lookup, std::uint64_t id) {
   return height;
 }
 
+// One frame's lead and parent transforms, each worked out once per layer.
+class FrameTransforms {
+ public:
+  FrameTransforms(const Timeline& timeline, std::uint32_t frame, float frame_rate,
+                  const LayerElementsAtFrame& elements_at)
+      : timeline_(timeline),
+        lookup_(timeline),
+        frame_(frame),
+        frame_rate_(frame_rate),
+        elements_at_(elements_at),
+        lead_(timeline.layers.size()),
+        parent_(timeline.layers.size()) {}
+
+  const LayerLookup& lookup() const { return lookup_; }
+
+  const Affine& lead(std::size_t index) {
+    std::optional<Affine>& slot = lead_[index];
+    if (!slot) slot = lead_of(index);
+    return *slot;
+  }
+
+  // A looping chain is cut by the depth: each level adds one, and the
+  // identity answers at kMaxParentChain. The vector never grows, so the
+  // reference stays valid through the recursion.
+  const Affine& parent(std::size_t index, std::size_t depth) {
+    std::optional<Affine>& slot = parent_[index];
+    if (slot) return *slot;
+    // A loop's deeper levels may have filled the slot meanwhile; the value
+    // worked out at this level replaces theirs.
+    slot = parent_of(index, depth);
+    return *slot;
+  }
+
+ private:
+  Affine lead_of(std::size_t index) const {
+    if (!can_lead(timeline_.layers[index]->kind)) return Affine::identity();
+    const std::optional<std::vector<Shared<Element>>> elements =
+        elements_at_ ? elements_at_(timeline_, index, frame_, frame_rate_) : std::nullopt;
+    if (!elements || elements->empty() || !elements->front()) return Affine::identity();
+    const Affine& transform = elements->front()->transform;
+    return affine_is_finite(transform) ? transform : Affine::identity();
+  }
+
+  Affine parent_of(std::size_t index, std::size_t depth) {
+    const Layer& layer = *timeline_.layers[index];
+    if (!can_follow(layer.kind) || !layer.rig_parent || *layer.rig_parent == layer.id ||
+        depth >= kMaxParentChain) {
+      return Affine::identity();
+    }
+    const std::optional<std::size_t> lead_index = lookup_.find_index(*layer.rig_parent);
+    if (!lead_index) return Affine::identity();
+    const Affine lead_transform = lead(*lead_index);
+    const Affine& above = parent(*lead_index, depth + 1);
+    return finite_or_identity(affine_mul(above, lead_transform));
+  }
+
+  static Affine finite_or_identity(const Affine& t) {
+    return affine_is_finite(t) ? t : Affine::identity();
+  }
+
+  const Timeline& timeline_;
+  LayerLookup lookup_;
+  std::uint32_t frame_;
+  float frame_rate_;
+  const LayerElementsAtFrame& elements_at_;
+  std::vector<std::optional<Affine>> lead_;
+  std::vector<std::optional<Affine>> parent_;
+};
+
 }  // namespace
 
 LayerParentCheck layer_parent_check(const Timeline& timeline, std::uint64_t child,
@@ -130,6 +206,49 @@ std::vector<std::uint64_t> layer_parent_chain(const Timeline& timeline, std::uin
   const Layer* from = lookup.find(layer);
   if (!from) return {};
   return chain_from(lookup, *from);
+}
+
+std::vector<std::uint64_t> layer_children(const Timeline& timeline, std::uint64_t layer) {
+  std::vector<std::uint64_t> children;
+  for (const Shared<Layer>& l : timeline.layers) {
+    if (l->rig_parent == layer) children.push_back(l->id);
+  }
+  return children;
+}
+
+Affine layer_lead_transform(const Timeline& timeline, std::size_t index, std::uint32_t frame,
+                            float frame_rate, const LayerElementsAtFrame& elements_at) {
+  if (index >= timeline.layers.size()) return Affine::identity();
+  FrameTransforms transforms(timeline, frame, frame_rate, elements_at);
+  return transforms.lead(index);
+}
+
+Affine layer_parent_transform(const Timeline& timeline, std::uint64_t layer, std::uint32_t frame,
+                              float frame_rate, const LayerElementsAtFrame& elements_at) {
+  FrameTransforms transforms(timeline, frame, frame_rate, elements_at);
+  const std::optional<std::size_t> index = transforms.lookup().find_index(layer);
+  return index ? transforms.parent(*index, 0) : Affine::identity();
+}
+
+std::vector<Affine> layer_parent_transforms(const Timeline& timeline, std::uint32_t frame,
+                                            float frame_rate,
+                                            const LayerElementsAtFrame& elements_at) {
+  FrameTransforms transforms(timeline, frame, frame_rate, elements_at);
+  std::vector<Affine> out;
+  out.reserve(timeline.layers.size());
+  for (std::size_t i = 0; i < timeline.layers.size(); ++i)
+    out.push_back(transforms.parent(i, 0));
+  return out;
+}
+
+Affine layer_follow_transform(const Timeline& timeline, std::uint64_t layer, std::uint32_t frame,
+                              float frame_rate, const LayerElementsAtFrame& elements_at) {
+  FrameTransforms transforms(timeline, frame, frame_rate, elements_at);
+  const std::optional<std::size_t> index = transforms.lookup().find_index(layer);
+  if (!index) return Affine::identity();
+  const Affine lead = transforms.lead(*index);
+  const Affine follow = affine_mul(transforms.parent(*index, 0), lead);
+  return affine_is_finite(follow) ? follow : Affine::identity();
 }
 
 void camera_layer_repair(Timeline& timeline) {

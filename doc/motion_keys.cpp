@@ -5,14 +5,15 @@
 #include <limits>
 #include <unordered_set>
 #include <utility>
-#include <variant>
 
 #include "base/saturate.hpp"
 #include "doc/document.hpp"
+#include "doc/element_animation.hpp"
 #include "doc/equality.hpp"
+#include "doc/motion_edit.hpp"
+#include "doc/motion_eval.hpp"
 #include "doc/motion_normal.hpp"
 #include "doc/property_table.hpp"
-#include "doc/text_block.hpp"
 #include "doc/track.hpp"
 
 namespace kestrova {
@@ -139,21 +140,10 @@ std::vector<FrameMove> rescale_track(Track& track, std::uint32_t old_last, std::
   return moves;
 }
 
-const std::vector<FilterEntry>* element_filters(const Element& e) {
-  if (const auto* s = std::get_if<SymbolInstance>(&e.kind)) return &s->filters;
-  if (const auto* t = std::get_if<Shared<TextBlock>>(&e.kind)) {
-    if (*t) return &(*t)->filters;
-  }
-  return nullptr;
-}
-
-std::optional<float> filter_value(const Element& e, PropertyId p,
-                                  const MotionJoinServices& services) {
+std::optional<float> filter_value(const Element& e, PropertyId p) {
   const auto* filters = element_filters(e);
-  if (!filters || p.slot() >= filters->size() || !services.filter_field_value) {
-    return std::nullopt;
-  }
-  return services.filter_field_value((*filters)[p.slot()].filter, p);
+  if (!filters || p.slot() >= filters->size()) return std::nullopt;
+  return filter_field_value((*filters)[p.slot()].filter, filter_field_of(p));
 }
 
 bool same_motion(const Motion& a, const Motion& b) {
@@ -163,8 +153,7 @@ bool same_motion(const Motion& a, const Motion& b) {
 
 // The properties a join covers, in property order.
 std::vector<PropertyId> join_properties(const Motion& first, const Element& first_element,
-                                        const Motion& second, const Element& second_element,
-                                        const MotionJoinServices& services) {
+                                        const Motion& second, const Element& second_element) {
   std::vector<PropertyId> ids;
   for (int i = 0; i < kElementPropertyCount; ++i) {
     ids.push_back(PropertyId::element(static_cast<ElementProperty>(i)));
@@ -173,7 +162,7 @@ std::vector<PropertyId> join_properties(const Motion& first, const Element& firs
     for (const Track& t : m->tracks) {
       const PropertyId p = t.property;
       if (!p.is_filter() || std::find(ids.begin(), ids.end(), p) != ids.end()) continue;
-      if (!filter_value(first_element, p, services) || !filter_value(second_element, p, services)) {
+      if (!filter_value(first_element, p) || !filter_value(second_element, p)) {
         continue;
       }
       ids.push_back(p);
@@ -337,15 +326,12 @@ void motion_rescale_keys(Motion& motion, std::uint32_t old_length, std::uint32_t
 
 std::optional<Motion> motion_join(const Motion& first, const Element& first_element,
                                   std::uint32_t first_length, const Motion& second,
-                                  const Element& second_element,
-                                  const MotionJoinServices& services) {
+                                  const Element& second_element) {
   const std::uint32_t z = first_length;
   const ElementPropertyValues v1 = element_property_values(first_element);
-  // Without the split services no tween counts as split from the other.
-  const bool can_tell_split = services.retime_for_path && services.element_at_frame;
-  if (z > 0 && can_tell_split && same_motion(second, services.retime_for_path(first, v1, z))) {
+  if (z > 0 && same_motion(second, motion_split_tail(first, v1, z))) {
     if (element_eq(second_element,
-                   services.element_at_frame(first, first_element, static_cast<float>(z)))) {
+                   motion_element_at_frame(first, first_element, static_cast<float>(z)))) {
       return first;
     }
     if (first.path) return std::nullopt;
@@ -357,13 +343,12 @@ std::optional<Motion> motion_join(const Motion& first, const Element& first_elem
   joined.target = first.target;
   joined.orient = first.orient;
   joined.keep_area = first.keep_area;
-  for (const PropertyId p :
-       join_properties(first, first_element, second, second_element, services)) {
+  for (const PropertyId p : join_properties(first, first_element, second, second_element)) {
     float s1 = 0;
     float s2 = 0;
     if (p.is_filter()) {
-      s1 = filter_value(first_element, p, services).value_or(0.0f);
-      s2 = filter_value(second_element, p, services).value_or(0.0f);
+      s1 = filter_value(first_element, p).value_or(0.0f);
+      s2 = filter_value(second_element, p).value_or(0.0f);
     } else {
       s1 = v1[static_cast<std::size_t>(p.element_property())];
       s2 = v2[static_cast<std::size_t>(p.element_property())];

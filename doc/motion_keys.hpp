@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "doc/element_properties.hpp"
-#include "doc/filter.hpp"
 #include "doc/motion.hpp"
 #include "doc/tween_progress.hpp"
 
@@ -50,28 +49,12 @@ MotionKeyMove motion_move_keys(Motion& motion, std::span<const MotionKeyRef> req
 // length below 2 or an unchanged last frame.
 void motion_rescale_keys(Motion& motion, std::uint32_t old_length, std::uint32_t new_length);
 
-// What a join asks of motion evaluation and splitting, which belong to the
-// document model's motion code. A missing service counts as "not split" or
-// "no such field".
-struct MotionJoinServices {
-  // The part of `motion` from `frame` on, exactly as inserting a keyframe
-  // at `frame` makes it; `values` are the element's own property values.
-  Motion (*retime_for_path)(const Motion& motion, const ElementPropertyValues& values,
-                            std::uint32_t frame) = nullptr;
-  // The element as `motion` shows it at `frame`.
-  Element (*element_at_frame)(const Motion& motion, const Element& element, float frame) = nullptr;
-  // The filter field's value in display units; none when the filter's kind
-  // lacks that field. The property's slot is not read.
-  std::optional<float> (*filter_field_value)(const Filter& filter, PropertyId field) = nullptr;
-};
-
 // One motion for both spans; the second span starts at frame `first_length`
 // of the first. The unsplit tween when the second is exactly what splitting
 // the first there made. None when a motion path is involved otherwise (or
 // `first_length` is 0): paths are joined only by undoing a split.
 std::optional<Motion> motion_join(const Motion& first, const Element& first_element,
                                   std::uint32_t first_length, const Motion& second,
-                                  const Element& second_element,
-                                  const MotionJoinServices& services);
+                                  const Element& second_element);
 
 }  // namespace kestrova

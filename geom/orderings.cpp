@@ -24,18 +24,6 @@ std::uint32_t ring_area_key(std::span<const CubicContour> rings, std::size_t i) 
 
 }  // namespace
 
-float contour_signed_area(const CubicContour& contour) {
-  if (contour.segments.empty()) return 0;
-  float sum = 0;
-  Vec2 prev = contour.start;
-  for (const CubicSeg& seg : contour.segments) {
-    sum += prev.x * seg.end.y - seg.end.x * prev.y;
-    prev = seg.end;
-  }
-  sum += prev.x * contour.start.y - contour.start.x * prev.y;
-  return sum * 0.5f;
-}
-
 float path_position_key(const PathPosition& p) {
   return static_cast<float>(p.segment) + p.t;
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "geom/cubic_contour.hpp"
 #include "geom/vec2.hpp"
 
 namespace kestrova {
@@ -108,22 +109,6 @@ constexpr bool total_order_less(double a, double b) {
 // ---------------------------------------------------------------------------
 // Records the orderings sort.
 
-// One cubic segment of a contour; it starts where the previous one ended
-// (segment 0 at the contour's start).
-struct CubicSeg {
-  Vec2 c1;
-  Vec2 c2;
-  Vec2 end;
-};
-
-// One outline as a chain of cubics. Anchor 0 is `start`, anchor k the end of
-// segment k − 1.
-struct CubicContour {
-  std::vector<CubicSeg> segments;
-  Vec2 start;
-  bool closed = false;
-};
-
 // A place on a path: a segment index and a parameter inside that segment.
 struct PathPosition {
   std::uint64_t segment = 0;
@@ -146,11 +131,6 @@ struct HalfEdgeDirection {
 
 // ---------------------------------------------------------------------------
 // Keys.
-
-// Signed area of the anchor polygon (start, then every segment's end),
-// shoelace with the closing edge, halved, in 32-bit floats; control points
-// play no part. 0 without segments. The sign tells the winding.
-float contour_signed_area(const CubicContour& contour);
 
 // The single number a path position sorts by: the segment index rounded to
 // the nearest float, plus t, in 32-bit arithmetic.

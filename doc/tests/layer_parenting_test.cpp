@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,211 @@ TEST(CameraLayerRepair, LeavesAGoodTimelineShared) {
       EXPECT_TRUE(timeline.layers[i].same(before.layers[i])) << i;
     }
   }
+}
+
+// ---- Transforms at a frame
+
+// The first object each layer shows, by layer id; a layer not listed shows
+// nothing. Counts how often each layer index is asked for.
+struct Objects {
+  std::map<std::uint64_t, Affine> by_layer;
+  std::map<std::size_t, int> asked;
+
+  LayerElementsAtFrame source() {
+    return [this](const Timeline& timeline, std::size_t index, std::uint32_t,
+                  float) -> std::optional<std::vector<Shared<Element>>> {
+      ++asked[index];
+      const auto it = by_layer.find(timeline.layers[index]->id);
+      if (it == by_layer.end()) return std::nullopt;
+      Element first;
+      first.transform = it->second;
+      first.kind = Camera{};
+      Element second;
+      second.transform = Affine::scale(99, 99);  // never read: only the first object leads
+      second.kind = Camera{};
+      return std::vector<Shared<Element>>{Shared<Element>::make(std::move(first)),
+                                          Shared<Element>::make(std::move(second))};
+    };
+  }
+};
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+const Affine kShift{{1, 0, 0, 1, 10, 0}};
+const Affine kDouble{{2, 0, 0, 2, 0, 0}};
+// kDouble first, then kShift.
+const Affine kDoubleThenShift{{2, 0, 0, 2, 10, 0}};
+
+TEST(LayerParentTransform, Table) {
+  struct Case {
+    const char* name;
+    std::vector<Row> rows;
+    std::map<std::uint64_t, Affine> objects;
+    std::uint64_t layer;
+    Affine want;
+  };
+  const std::vector<Case> cases = {
+      {"no parent", {{1}, {2}}, {{2, kShift}}, 1, {}},
+      {"parent's object", {{1, K::Normal, 2}, {2}}, {{2, kShift}}, 1, kShift},
+      {"grandparent's after parent's",
+       {{1, K::Normal, 2}, {2, K::Normal, 3}, {3}},
+       {{2, kDouble}, {3, kShift}},
+       1,
+       kDoubleThenShift},
+      {"parent with no object passes its own parent's on",
+       {{1, K::Normal, 2}, {2, K::Normal, 3}, {3}},
+       {{3, kShift}},
+       1,
+       kShift},
+      {"parent scaled to zero still counts",
+       {{1, K::Normal, 2}, {2, K::Normal, 3}, {3}},
+       {{2, Affine::scale(0, 0)}, {3, kShift}},
+       1,
+       Affine{{0, 0, 0, 0, 10, 0}}},
+      {"parent object not finite leads as identity",
+       {{1, K::Normal, 2}, {2, K::Normal, 3}, {3}},
+       {{2, Affine{{1, 0, 0, kNaN, 0, 0}}}, {3, kShift}},
+       1,
+       kShift},
+      {"a product that overflows is identity",
+       {{1, K::Normal, 2}, {2, K::Normal, 3}, {3}},
+       {{2, Affine::scale(1e30f, 1e30f)}, {3, Affine::scale(1e30f, 1e30f)}},
+       1,
+       {}},
+      {"deleted parent", {{1, K::Normal, 9}, {2}}, {{2, kShift}}, 1, {}},
+      {"own id", {{1, K::Normal, 1}}, {{1, kShift}}, 1, {}},
+      {"missing layer", {{1, K::Normal, 2}, {2}}, {{2, kShift}}, 7, {}},
+      {"mask follows", {{1, K::Mask, 2}, {2}}, {{2, kShift}}, 1, kShift},
+      {"camera never follows", {{1, K::Camera, 2}, {2}}, {{2, kShift}}, 1, {}},
+      {"guide never follows", {{1, K::Guide, 2}, {2}}, {{2, kShift}}, 1, {}},
+      {"folder never follows", {{1, K::Folder, 2}, {2}}, {{2, kShift}}, 1, {}},
+      {"armature never follows", {{1, K::Armature, 2}, {2}}, {{2, kShift}}, 1, {}},
+      {"armature leads", {{1, K::Normal, 2}, {2, K::Armature}}, {{2, kShift}}, 1, kShift},
+      {"guide can't lead", {{1, K::Normal, 2}, {2, K::Guide}}, {{2, kShift}}, 1, {}},
+      {"camera can't lead, nor pass its own parent on",
+       {{1, K::Normal, 2}, {2, K::Camera, 3}, {3}},
+       {{2, kDouble}, {3, kShift}},
+       1,
+       {}},
+      {"folder can't lead", {{1, K::Normal, 2}, {2, K::Folder}}, {{2, kShift}}, 1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Objects objects{c.objects, {}};
+    EXPECT_EQ(layer_parent_transform(timeline_of(c.rows), c.layer, 0, 24, objects.source()),
+              c.want);
+  }
+}
+
+TEST(LayerParentTransform, LoopsAndLongChainsStopAt64Levels) {
+  const Affine step = Affine::translate(1, 0);
+  // A loop in stored data: 64 levels, each adding the other layer's object.
+  Objects loop{{{1, step}, {2, step}}, {}};
+  const Timeline looped = timeline_of({{1, K::Normal, 2}, {2, K::Normal, 1}});
+  EXPECT_EQ(layer_parent_transform(looped, 1, 0, 24, loop.source()), Affine::translate(64, 0));
+  for (const Affine& t : layer_parent_transforms(looped, 0, 24, loop.source())) {
+    EXPECT_TRUE(affine_is_finite(t));
+  }
+
+  // A chain of 100: layer 1's parent transform reaches 64 layers up.
+  std::vector<Row> rows;
+  append_chain(rows, 1, 100);
+  Objects chain;
+  for (std::uint64_t id = 1; id <= 100; ++id)
+    chain.by_layer[id] = step;
+  EXPECT_EQ(layer_parent_transform(timeline_of(rows), 1, 0, 24, chain.source()),
+            Affine::translate(64, 0));
+  EXPECT_EQ(layer_parent_transform(timeline_of(rows), 90, 0, 24, chain.source()),
+            Affine::translate(10, 0));
+}
+
+TEST(LayerParentTransforms, EveryLayerWithEachObjectAskedOnce) {
+  // Layers 2..6 follow 1; 7 follows 6; 8 follows 7; 9 stands alone.
+  std::vector<Row> rows = {{1}};
+  for (std::uint64_t id = 2; id <= 6; ++id)
+    rows.push_back({id, K::Normal, 1});
+  rows.push_back({7, K::Normal, 6});
+  rows.push_back({8, K::Normal, 7});
+  rows.push_back({9});
+  Objects objects{{{1, kShift}, {6, kDouble}, {7, Affine::translate(0, 3)}, {9, kDouble}}, {}};
+  const std::vector<Affine> got =
+      layer_parent_transforms(timeline_of(rows), 4, 30, objects.source());
+  const Affine shift_double_shift{{2, 0, 0, 2, 10, 6}};  // (0, 3) then kDouble then kShift
+  const std::vector<Affine> want = {
+      {}, kShift, kShift, kShift, kShift, kShift, kDoubleThenShift, shift_double_shift, {}};
+  EXPECT_EQ(got, want);
+  // Only the layers something follows are asked, each once.
+  EXPECT_EQ(objects.asked, (std::map<std::size_t, int>{{0, 1}, {5, 1}, {6, 1}}));
+  EXPECT_TRUE(layer_parent_transforms(Timeline{}, 0, 24, objects.source()).empty());
+}
+
+TEST(LayerLeadTransform, FirstObjectOfALayerThatCanLead) {
+  struct Case {
+    const char* name;
+    LayerKind kind;
+    std::optional<Affine> object;
+    Affine want;
+  };
+  const std::vector<Case> cases = {
+      {"normal", K::Normal, kShift, kShift},
+      {"mask", K::Mask, kShift, kShift},
+      {"armature", K::Armature, kShift, kShift},
+      {"guide", K::Guide, kShift, {}},
+      {"folder", K::Folder, kShift, {}},
+      {"camera", K::Camera, kShift, {}},
+      {"nothing shown", K::Normal, std::nullopt, {}},
+      {"not finite", K::Normal, Affine{{1, 0, 0, 1, kNaN, 0}}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Objects objects;
+    if (c.object) objects.by_layer[1] = *c.object;
+    EXPECT_EQ(layer_lead_transform(timeline_of({{1, c.kind}}), 0, 0, 24, objects.source()), c.want);
+  }
+  Objects objects{{{1, kShift}}, {}};
+  EXPECT_EQ(layer_lead_transform(timeline_of({{1}}), 3, 0, 24, objects.source()), Affine{})
+      << "index past the end";
+  EXPECT_EQ(layer_lead_transform(timeline_of({{1}}), 0, 0, 24, nullptr), Affine{}) << "no source";
+
+  // The frame and frame rate reach the source as given.
+  std::uint32_t seen_frame = 0;
+  float seen_rate = 0;
+  const LayerElementsAtFrame recorder = [&](const Timeline&, std::size_t, std::uint32_t frame,
+                                            float rate) {
+    seen_frame = frame;
+    seen_rate = rate;
+    return std::optional<std::vector<Shared<Element>>>{};
+  };
+  layer_lead_transform(timeline_of({{1}}), 0, 17, 12.5f, recorder);
+  EXPECT_EQ(seen_frame, 17u);
+  EXPECT_EQ(seen_rate, 12.5f);
+}
+
+TEST(LayerFollowTransform, LeadThenParent) {
+  const Timeline timeline =
+      timeline_of({{1, K::Normal, 2}, {2, K::Normal, 3}, {3}, {4, K::Camera}});
+  Objects objects{{{2, kDouble}, {3, kShift}, {4, kShift}}, {}};
+  struct Case {
+    std::uint64_t layer;
+    Affine want;
+  };
+  const std::vector<Case> cases = {
+      {2, kDoubleThenShift}, {3, kShift}, {1, kDoubleThenShift}, {4, {}}, {99, {}}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(layer_follow_transform(timeline, c.layer, 0, 24, objects.source()), c.want)
+        << c.layer;
+  }
+  Objects huge{{{1, Affine::scale(1e30f, 1e30f)}, {2, Affine::scale(1e30f, 1e30f)}}, {}};
+  EXPECT_EQ(layer_follow_transform(timeline, 1, 0, 24, huge.source()), Affine{})
+      << "overflow is identity";
+}
+
+TEST(LayerChildren, InTimelineOrder) {
+  const Timeline timeline = timeline_of(
+      {{1, K::Normal, 3}, {2}, {3}, {4, K::Mask, 3}, {5, K::Normal, 2}, {6, K::Guide, 3}});
+  EXPECT_EQ(layer_children(timeline, 3), (std::vector<std::uint64_t>{1, 4, 6}));
+  EXPECT_EQ(layer_children(timeline, 2), (std::vector<std::uint64_t>{5}));
+  EXPECT_TRUE(layer_children(timeline, 1).empty());
+  EXPECT_TRUE(layer_children(timeline, 42).empty());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include "doc/document.hpp"
 #include "doc/equality.hpp"
+#include "doc/motion_edit.hpp"
+#include "doc/motion_eval.hpp"
 #include "doc/motion_normal.hpp"
 
 namespace kestrova {
@@ -304,24 +306,6 @@ TEST(MotionKeys, RescaledPinsFollowTheirXKeys) {
 
 // ---- joining --------------------------------------------------------------
 
-// What splitting the first motion would give, as the fake services report it.
-Motion g_split_motion;
-Element g_split_element;
-
-std::optional<float> blur_field(const Filter& filter, PropertyId field) {
-  const auto* blur = std::get_if<BlurFilter>(&filter);
-  if (!blur) return std::nullopt;
-  if (field.field() == FilterField::blur_x) return blur->blur_x;
-  if (field.field() == FilterField::blur_y) return blur->blur_y;
-  return std::nullopt;
-}
-
-const MotionJoinServices kServices{
-    [](const Motion&, const ElementPropertyValues&, std::uint32_t) { return g_split_motion; },
-    [](const Motion&, const Element&, float) { return g_split_element; },
-    blur_field,
-};
-
 Element at_x(float x) {
   Element e;
   e.id = 7;
@@ -356,15 +340,7 @@ std::ostream& operator<<(std::ostream& os, const JoinedKey& k) {
   return os << "(" << static_cast<int>(k.ease) << ", " << k.frame << ", " << k.value << ")";
 }
 
-class MotionJoin : public testing::Test {
- protected:
-  void SetUp() override {
-    // Nothing was split unless a test says so.
-    g_split_motion = Motion{};
-    g_split_motion.target = 999;
-    g_split_element = at_x(-1);
-  }
-};
+class MotionJoin : public testing::Test {};
 
 TEST_F(MotionJoin, ElementsThatDifferOnlyInXGiveOneTrackHeldToTheSeam) {
   struct Case {
@@ -378,7 +354,7 @@ TEST_F(MotionJoin, ElementsThatDifferOnlyInXGiveOneTrackHeldToTheSeam) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.z);
-    const auto joined = motion_join(Motion{}, at_x(10), c.z, Motion{}, at_x(30), kServices);
+    const auto joined = motion_join(Motion{}, at_x(10), c.z, Motion{}, at_x(30));
     ASSERT_TRUE(joined);
     ASSERT_EQ(joined->tracks.size(), 1u);
     EXPECT_EQ(joined->tracks[0].property, kX);
@@ -387,7 +363,7 @@ TEST_F(MotionJoin, ElementsThatDifferOnlyInXGiveOneTrackHeldToTheSeam) {
 }
 
 TEST_F(MotionJoin, EqualElementsWithoutTracksNeedNoTrack) {
-  const auto joined = motion_join(Motion{}, at_x(10), 5, Motion{}, at_x(10.00005f), kServices);
+  const auto joined = motion_join(Motion{}, at_x(10), 5, Motion{}, at_x(10.00005f));
   ASSERT_TRUE(joined);
   EXPECT_TRUE(joined->tracks.empty());
 }
@@ -465,7 +441,7 @@ TEST_F(MotionJoin, KeysOfBothPartsAreJoined) {
     Motion second;
     if (c.first) first.tracks = {*c.first};
     if (c.second) second.tracks = {*c.second};
-    const auto joined = motion_join(first, at_x(c.s1), c.z, second, at_x(c.s2), kServices);
+    const auto joined = motion_join(first, at_x(c.s1), c.z, second, at_x(c.s2));
     ASSERT_TRUE(joined);
     ASSERT_EQ(joined->tracks.size(), 1u);
     EXPECT_EQ(keys_of(joined->tracks[0]), c.want);
@@ -488,7 +464,7 @@ TEST_F(MotionJoin, RotationContinuesWithTheSmallestJump) {
     first.tracks = {track_of(kRotation, {{0, 0}, {4, c.end}})};
     Motion second;
     second.tracks = {track_of(kRotation, {{0, c.start}, {3, c.start + 10}})};
-    const auto joined = motion_join(first, at_x(0), 5, second, at_x(0), kServices);
+    const auto joined = motion_join(first, at_x(0), 5, second, at_x(0));
     ASSERT_TRUE(joined);
     ASSERT_EQ(joined->tracks.size(), 1u);
     EXPECT_EQ(keys_of(joined->tracks[0]), c.want);
@@ -502,7 +478,7 @@ TEST_F(MotionJoin, FilterFieldsJoinOnlyWhereBothElementsHaveThem) {
   second.tracks = {track_of(kAlpha, {{0, 50}})};
   const Element e1 = instance_with_blurs({1, 1});
   const Element e2 = instance_with_blurs({8});  // no filter in slot 1
-  const auto joined = motion_join(first, e1, 5, second, e2, kServices);
+  const auto joined = motion_join(first, e1, 5, second, e2);
   ASSERT_TRUE(joined);
   ASSERT_EQ(joined->tracks.size(), 2u);
   EXPECT_EQ(joined->tracks[0].property, kAlpha);
@@ -511,7 +487,7 @@ TEST_F(MotionJoin, FilterFieldsJoinOnlyWhereBothElementsHaveThem) {
   EXPECT_EQ(keys_of(joined->tracks[1]), (std::vector<JoinedKey>{{0, 2}, {4, 4}, {5, 8}}));
 
   // Elements without filter lists have no slots at all.
-  EXPECT_TRUE(motion_join(first, at_x(0), 5, Motion{}, at_x(0), kServices)->tracks.empty());
+  EXPECT_TRUE(motion_join(first, at_x(0), 5, Motion{}, at_x(0))->tracks.empty());
 }
 
 TEST_F(MotionJoin, LongTracksAreCut) {
@@ -525,7 +501,7 @@ TEST_F(MotionJoin, LongTracksAreCut) {
   first.tracks = {a};
   Motion second;
   second.tracks = {b};
-  const auto joined = motion_join(first, at_x(0), 6000, second, at_x(0), kServices);
+  const auto joined = motion_join(first, at_x(0), 6000, second, at_x(0));
   ASSERT_TRUE(joined);
   ASSERT_EQ(joined->tracks[0].keys.size(), kMaxTrackKeys);
   EXPECT_EQ(joined->tracks[0].keys.back().frame, 9999u);
@@ -538,7 +514,7 @@ TEST_F(MotionJoin, ResultKeepsTheFirstMotionsSettingsWithoutPins) {
   first.keep_area = true;
   Motion second;
   second.target = 8;
-  const auto joined = motion_join(first, at_x(0), 3, second, at_x(5), kServices);
+  const auto joined = motion_join(first, at_x(0), 3, second, at_x(5));
   ASSERT_TRUE(joined);
   EXPECT_EQ(joined->target, 7u);
   EXPECT_TRUE(joined->orient);
@@ -550,45 +526,54 @@ TEST_F(MotionJoin, ResultKeepsTheFirstMotionsSettingsWithoutPins) {
 TEST_F(MotionJoin, UndoingASplitGivesBackTheUnsplitTween) {
   const Motion first = pinned_motion();
   const Element e1 = at_x(0);
-  Motion second;
-  second.tracks = {track_of(kX, {{0, 30}, {10, 90}})};
-  g_split_motion = second;
-  g_split_element = at_x(30);
+  const ElementPropertyValues v1 = element_property_values(e1);
+  const Motion second = motion_split_tail(first, v1, 10);
+  const Element e2 = motion_element_at_frame(first, e1, 10);
+  ASSERT_TRUE(second.path);
 
-  const auto joined = motion_join(first, e1, 10, second, at_x(30), kServices);
+  const auto joined = motion_join(first, e1, 10, second, e2);
   ASSERT_TRUE(joined);
   expect_same_motion(*joined, first);
 
   // The same motion but a different element: a path cannot be joined.
-  EXPECT_FALSE(motion_join(first, e1, 10, second, at_x(31), kServices));
+  Element moved = e2;
+  moved.transform.m[4] += 1;
+  EXPECT_FALSE(motion_join(first, e1, 10, second, moved));
+  // Split at another frame: not what splitting there made.
+  EXPECT_FALSE(motion_join(first, e1, 9, second, e2));
   // Without a path the keys are joined instead.
   Motion no_path = first;
   no_path.path.reset();
   no_path.pins.clear();
-  const auto keyed = motion_join(no_path, e1, 10, second, at_x(31), kServices);
+  const Motion plain_second = motion_split_tail(no_path, v1, 10);
+  const auto unsplit =
+      motion_join(no_path, e1, 10, plain_second, motion_element_at_frame(no_path, e1, 10));
+  ASSERT_TRUE(unsplit);
+  expect_same_motion(*unsplit, no_path);
+  const auto keyed = motion_join(no_path, e1, 10, plain_second, at_x(31));
   ASSERT_TRUE(keyed);
   EXPECT_FALSE(keyed->path);
 }
 
-TEST_F(MotionJoin, WithoutServicesNothingCountsAsSplitAndNoFilterIsJoined) {
+TEST_F(MotionJoin, AFilterTheSecondElementLacksIsNotJoined) {
   Motion first;
   first.tracks = {track_of(kBlur0, {{0, 2}, {4, 4}})};
   const Element e = instance_with_blurs({1});
-  const auto joined = motion_join(first, e, 5, Motion{}, at_x(3), MotionJoinServices{});
+  const auto joined = motion_join(first, e, 5, Motion{}, at_x(3));
   ASSERT_TRUE(joined);
   ASSERT_EQ(joined->tracks.size(), 1u);
   EXPECT_EQ(joined->tracks[0].property, kX);
-  EXPECT_FALSE(motion_join(pinned_motion(), e, 5, Motion{}, e, MotionJoinServices{}));
+  EXPECT_FALSE(motion_join(pinned_motion(), e, 5, Motion{}, e));
 }
 
 TEST_F(MotionJoin, PathsThatWereNotSplitFromEachOtherAreNotJoined) {
   const Motion with_path = pinned_motion();
   Motion plain;
   plain.tracks = {track_of(kX, {{0, 0}, {4, 5}})};
-  EXPECT_FALSE(motion_join(with_path, at_x(0), 10, plain, at_x(0), kServices));
-  EXPECT_FALSE(motion_join(plain, at_x(0), 10, with_path, at_x(0), kServices));
-  EXPECT_FALSE(motion_join(with_path, at_x(0), 10, with_path, at_x(0), kServices));
-  EXPECT_FALSE(motion_join(plain, at_x(0), 0, plain, at_x(0), kServices));
+  EXPECT_FALSE(motion_join(with_path, at_x(0), 10, plain, at_x(0)));
+  EXPECT_FALSE(motion_join(plain, at_x(0), 10, with_path, at_x(0)));
+  EXPECT_FALSE(motion_join(with_path, at_x(0), 10, with_path, at_x(0)));
+  EXPECT_FALSE(motion_join(plain, at_x(0), 0, plain, at_x(0)));
 }
 
 }  // namespace
