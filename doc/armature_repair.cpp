@@ -218,14 +218,15 @@ bool layer_armature_repair(Shared<Layer>& layer) {
     layer_make_mut(layer).armature = {};
     return true;
   }
-  if (!layer->armature) return false;
-
   bool changed = false;
-  ArmatureIn armature = *layer->armature;
-  if (armature_sanitized(armature)) {
-    layer_make_mut(layer).armature = make_shared_record<ArmatureIn>(std::move(armature));
-    changed = true;
+  if (layer->armature) {
+    ArmatureIn armature = *layer->armature;
+    if (armature_sanitized(armature)) {
+      layer_make_mut(layer).armature = make_shared_record<ArmatureIn>(std::move(armature));
+      changed = true;
+    }
   }
+  // Poses are repaired with or without an armature.
   for (std::size_t i = 0; i < layer->keyframes.size(); ++i) {
     if (layer->keyframes[i]->pose.empty()) continue;
     std::vector<JointAngle> pose = layer->keyframes[i]->pose;

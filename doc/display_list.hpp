@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/shared.hpp"
+#include "doc/bitmap_decode.hpp"
 #include "doc/camera_view.hpp"
 #include "doc/color.hpp"
 #include "doc/color_transform.hpp"
@@ -24,20 +25,13 @@
 
 namespace kestrova {
 
+struct DisplayWalkCache;  // doc/element_emit.hpp
 struct Element;
 struct Layer;
 struct MeasuredPolyline;
 struct PlayerState;
 enum class FillRule : std::uint8_t;  // 0 non-zero, 1 even-odd
 enum class MaskMode : std::uint8_t;  // 0 coverage, 1 alpha, 2 luminance
-
-// A bitmap's decoded pixels: width × height RGBA, 8 bits a channel, rows top
-// to bottom. Built once per bitmap and shared by every item that draws it.
-struct DecodedImage {
-  std::uint32_t width = 0;
-  std::uint32_t height = 0;
-  std::vector<std::uint8_t> rgba;
-};
 
 // ---- The item budget
 
@@ -161,6 +155,9 @@ struct DrawContext {
   std::optional<CameraView> camera;  // only the top-level context has one
   bool show_outlines = false;
   bool guide_content = false;
+  // Lookups one walk shares across its levels (the symbol index, symbol
+  // content boxes); the first level that finds none makes one for the call.
+  DisplayWalkCache* cache = nullptr;
 };
 
 // A top-level context. A camera's colour effect, without its alpha parts,

@@ -24,6 +24,7 @@
 #include "doc/easing.hpp"
 #include "doc/filter.hpp"
 #include "doc/library.hpp"
+#include "doc/media_cells.hpp"
 #include "doc/motion.hpp"
 #include "doc/paint.hpp"
 #include "doc/publish.hpp"
@@ -238,6 +239,7 @@ struct Bitmap {
   std::uint32_t height = 0;
   Bytes png;  // the image as a PNG file
   bool smoothing = true;
+  DecodeOnceCell<DecodedImage> decoded;  // the pixels, decoded on first use; shared by copies
 };
 
 enum class SoundFormat : std::uint8_t { wav = 0, ogg = 1, mp3 = 2 };
@@ -250,6 +252,7 @@ struct Sound {
   std::uint16_t channels = 2;
   std::uint64_t frames = 0;  // sample frames
   Bytes data;                // the sound file's bytes in `format`
+  DecodeOnceCell<DecodedSound> decoded;  // the samples, decoded on first use; shared by copies
 };
 
 struct Grid {

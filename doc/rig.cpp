@@ -15,11 +15,11 @@ float held(float v, float lo, float hi) {
   return v;
 }
 
-// One slide: held to ±kMaxPoseSlide (NaN: 0), then into the bone's range; 0
-// without a range.
+// One slide: held to ±kMaxPoseSlide (not finite: 0), then into the bone's
+// range; 0 without a range.
 float slide_held(const std::optional<Limits>& range, float v) {
   if (!range) return 0;
-  v = std::isnan(v) ? 0.0f : held(v, -kMaxPoseSlide, kMaxPoseSlide);
+  v = std::isfinite(v) ? held(v, -kMaxPoseSlide, kMaxPoseSlide) : 0.0f;
   return held(v, range->min, range->max);
 }
 

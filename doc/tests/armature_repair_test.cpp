@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -369,6 +371,16 @@ TEST(ArmatureRepair, LayerRepairCopiesOnlyWhatChanges) {
   const Shared<Layer> once = layer;
   EXPECT_FALSE(layer_armature_repair(layer));
   EXPECT_TRUE(layer.same(once));
+}
+
+// An armature layer whose armature was lost still has its poses repaired.
+TEST(ArmatureRepair, PosesAreRepairedWithoutAnArmature) {
+  Shared<Layer> layer = armature_layer(clean_arm(), {{1, kNaN, 0, 0}});
+  layer_make_mut(layer).armature = {};
+  const Shared<Layer> original = layer;
+  EXPECT_TRUE(layer_armature_repair(layer));
+  EXPECT_EQ(layer->keyframes[1]->pose, (std::vector<JointAngle>{{1, 0, 0, 0}}));
+  EXPECT_TRUE(std::isnan(original->keyframes[1]->pose[0].angle));
 }
 
 TEST(ArmatureRepair, OtherLayerKindsLoseTheirArmature) {

@@ -173,9 +173,9 @@ Document rich_document() {
   doc.library.push_back(Shared<Symbol>::make(std::move(sym)));
 
   doc.bitmaps.push_back(Shared<Bitmap>::make(
-      Bitmap{60, "photo", 2, 2, Bytes::make(std::vector<std::uint8_t>{137, 80, 78, 71}), true}));
+      Bitmap{60, "photo", 2, 2, Bytes::make(std::vector<std::uint8_t>{137, 80, 78, 71}), true, {}}));
   doc.sounds.push_back(Shared<Sound>::make(Sound{7, "beep", SoundFormat::ogg, 22050, 1, 100,
-                                                 Bytes::make(std::vector<std::uint8_t>{1, 2})}));
+                                                 Bytes::make(std::vector<std::uint8_t>{1, 2}), {}}));
 
   LibraryTree& tree = library_tree_make_mut(doc.library_tree);
   tree.folders = {{70, "Art", std::nullopt}, {71, "Sub", 70}};

@@ -90,7 +90,7 @@ TEST(Rig, EffectiveSlidesNeedARange) {
       {"NaN reads as 0", Limits{-5, 10}, kNaN, 0},
       {"NaN then into a range without 0", Limits{2, 5}, kNaN, 2},
       {"held to 10000 first", Limits{-10000, 10000}, 1e6f, 10000},
-      {"negative infinity", Limits{-10000, 10000}, -kInf, -10000},
+      {"infinity reads as 0", Limits{-10000, 10000}, -kInf, 0},
   };
   for (const Case& c : cases) {
     Bone b = bone(1, 10, 11);
