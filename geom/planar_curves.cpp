@@ -23,26 +23,8 @@ double distance(Point64 a, double x, double y) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-struct Box {
-  double min_x = std::numeric_limits<double>::infinity();
-  double min_y = std::numeric_limits<double>::infinity();
-  double max_x = -std::numeric_limits<double>::infinity();
-  double max_y = -std::numeric_limits<double>::infinity();
-
-  void add(Point64 p) {
-    if (p.x == p.x) {
-      min_x = std::min(min_x, p.x);
-      max_x = std::max(max_x, p.x);
-    }
-    if (p.y == p.y) {
-      min_y = std::min(min_y, p.y);
-      max_y = std::max(max_y, p.y);
-    }
-  }
-};
-
-Box control_box(const Cubic64& c) {
-  Box b;
+Rect64 control_box(const Cubic64& c) {
+  Rect64 b;
   b.add(c.p0);
   b.add(c.c1);
   b.add(c.c2);
@@ -69,7 +51,7 @@ bool is_flat(const Cubic64& c) {
   return dev <= kFlatness;
 }
 
-double box_extent(const Box& b) {
+double box_extent(const Rect64& b) {
   return std::max(b.max_x - b.min_x, b.max_y - b.min_y);
 }
 
@@ -152,8 +134,8 @@ void cubic_intersections(const Cubic64& first, double a, double b, const Cubic64
                          double d, unsigned depth, std::uint64_t& budget,
                          std::vector<CrossingParams>& out) {
   if (budget == 0) return;
-  const Box fb = control_box(first);
-  const Box sb = control_box(second);
+  const Rect64 fb = control_box(first);
+  const Rect64 sb = control_box(second);
   const bool overlap = fb.min_x <= sb.max_x + kFlatness && sb.min_x <= fb.max_x + kFlatness &&
                        fb.min_y <= sb.max_y + kFlatness && sb.min_y <= fb.max_y + kFlatness;
   if (!overlap) return;

@@ -109,26 +109,8 @@ void push_outline(std::vector<PlanarSegment>& out, const Path* path, std::uint64
   implicit_close(index);
 }
 
-struct Box {
-  double min_x = std::numeric_limits<double>::infinity();
-  double min_y = std::numeric_limits<double>::infinity();
-  double max_x = -std::numeric_limits<double>::infinity();
-  double max_y = -std::numeric_limits<double>::infinity();
-
-  void add(Point64 p) {
-    if (p.x == p.x) {
-      min_x = std::min(min_x, p.x);
-      max_x = std::max(max_x, p.x);
-    }
-    if (p.y == p.y) {
-      min_y = std::min(min_y, p.y);
-      max_y = std::max(max_y, p.y);
-    }
-  }
-};
-
-Box box_of(const PlanarSegment& s) {
-  Box b;
+Rect64 box_of(const PlanarSegment& s) {
+  Rect64 b;
   b.add(s.p0);
   b.add(s.p1);
   b.add(s.p2);
@@ -140,7 +122,7 @@ Box box_of(const PlanarSegment& s) {
 // box is farther than the snap distance from the curve; the margin keeps
 // rounding in the exact test from ever disagreeing. Saves most nearest-point
 // searches of a pair.
-bool surely_beyond_snap(const Box& b, Point64 p) {
+bool surely_beyond_snap(const Rect64& b, Point64 p) {
   const double dx = std::max({b.min_x - p.x, p.x - b.max_x, 0.0});
   const double dy = std::max({b.min_y - p.y, p.y - b.max_y, 0.0});
   const double scale = std::max({std::abs(p.x), std::abs(p.y), 1.0});
@@ -156,7 +138,7 @@ struct CandidatePair {
 // past the pair limit.
 std::optional<std::vector<CandidatePair>> candidate_pairs(std::span<const PlanarSegment> segs) {
   const std::size_t n = segs.size();
-  std::vector<Box> boxes(n);
+  std::vector<Rect64> boxes(n);
   std::vector<double> min_x(n);
   for (std::size_t k = 0; k < n; ++k) {
     boxes[k] = box_of(segs[k]);
@@ -171,10 +153,10 @@ std::optional<std::vector<CandidatePair>> candidate_pairs(std::span<const Planar
 
   std::vector<CandidatePair> pairs;
   for (std::size_t oi = 0; oi < n; ++oi) {
-    const Box& bi = boxes[order[oi]];
+    const Rect64& bi = boxes[order[oi]];
     const double reach = bi.max_x + kSnap;
     for (std::size_t oj = oi + 1; oj < n; ++oj) {
-      const Box& bj = boxes[order[oj]];
+      const Rect64& bj = boxes[order[oj]];
       if (bj.min_x > reach) break;
       if (bi.min_x <= bj.max_x + kSnap && bi.min_y <= bj.max_y + kSnap &&
           bj.min_y <= bi.max_y + kSnap) {
@@ -198,8 +180,8 @@ bool cut_pair(const PlanarSegment& si, const PlanarSegment& sj, std::vector<doub
   std::vector<CrossingParams>& cuts = scratch;
   cuts.clear();
   // Touches: each end of one edge near the other.
-  const Box box_i = box_of(si);
-  const Box box_j = box_of(sj);
+  const Rect64 box_i = box_of(si);
+  const Rect64 box_j = box_of(sj);
   for (double t : {0.0, 1.0}) {
     const Point64 p = t == 0.0 ? si.p0 : si.p3;
     if (surely_beyond_snap(box_j, p)) continue;

@@ -52,6 +52,26 @@ struct Point64 {
   friend constexpr bool operator==(Point64 a, Point64 b) { return a.x == b.x && a.y == b.y; }
 };
 
+// Bounds in 64-bit floats, starting empty; a NaN coordinate is skipped on
+// its own axis.
+struct Rect64 {
+  double min_x = std::numeric_limits<double>::infinity();
+  double min_y = std::numeric_limits<double>::infinity();
+  double max_x = -std::numeric_limits<double>::infinity();
+  double max_y = -std::numeric_limits<double>::infinity();
+
+  void add(Point64 p) {
+    if (p.x == p.x) {
+      if (p.x < min_x) min_x = p.x;
+      if (p.x > max_x) max_x = p.x;
+    }
+    if (p.y == p.y) {
+      if (p.y < min_y) min_y = p.y;
+      if (p.y > max_y) max_y = p.y;
+    }
+  }
+};
+
 // One cubic piece of an input outline (a source edge of the map). A straight
 // line is stored as a cubic with its control points on the line, at 1/3 and
 // 2/3. `t0`/`t1` place it on its source path as command index plus fraction.
