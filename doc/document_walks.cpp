@@ -62,19 +62,4 @@ bool armature_needs_new_format(const Document& doc) {
   return false;
 }
 
-std::vector<LibraryItem> unreached_library_items(const Document& doc,
-                                                 const LibraryItemSet& reached) {
-  std::vector<LibraryItem> out;
-  const auto list = [&](const auto& entries, LibraryItemKind kind) {
-    for (const auto& entry : entries) {
-      if (!reached.contains({kind, entry->id})) out.push_back({kind, entry->id});
-    }
-  };
-  list(doc.library, LibraryItemKind::symbol);
-  list(doc.bitmaps, LibraryItemKind::bitmap);
-  list(doc.sounds, LibraryItemKind::sound);
-  if (doc.data) list(doc.data->tables, LibraryItemKind::data);
-  return out;
-}
-
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "doc/library.hpp"
+#include "doc/library_use.hpp"
 #include "doc/nested_walks.hpp"
 
 namespace kestrova {
@@ -28,10 +29,5 @@ bool document_has_stream_sound(const Document& doc);
 // its armature's only skin (a shape and no skin, no shape and a skin, or
 // another shape).
 bool armature_needs_new_format(const Document& doc);
-
-// The symbols, bitmaps, sounds and data tables (each kind in list order)
-// whose keys are not in `reached`.
-std::vector<LibraryItem> unreached_library_items(const Document& doc,
-                                                 const LibraryItemSet& reached);
 
 }  // namespace kestrova

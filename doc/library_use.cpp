@@ -46,6 +46,11 @@ std::vector<LibraryItem> unreached_library_items(const Document& doc) {
       reached.insert({LibraryItemKind::data, binding.table});
   }
 
+  return unreached_library_items(doc, reached);
+}
+
+std::vector<LibraryItem> unreached_library_items(const Document& doc,
+                                                 const LibraryItemSet& reached) {
   std::vector<LibraryItem> out;
   const auto list = [&](const auto& entries, LibraryItemKind kind) {
     for (const auto& entry : entries) {

@@ -23,4 +23,9 @@ LibraryUseCounts library_use_counts(const Document& doc);
 // binding reach.
 std::vector<LibraryItem> unreached_library_items(const Document& doc);
 
+// The symbols, bitmaps, sounds and data tables (each kind in list order)
+// whose keys are not in `reached`.
+std::vector<LibraryItem> unreached_library_items(const Document& doc,
+                                                 const LibraryItemSet& reached);
+
 }  // namespace kestrova
