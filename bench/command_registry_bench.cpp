@@ -1,0 +1,81 @@
+#include <benchmark/benchmark.h>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+#include "engine/command_registry.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr int kCommands = 406;
+
+// Never called: lookups only copy the pointer.
+CommandResult no_op(Engine&, const Json&) {
+  return std::unexpected(CommandError::cancelled());
+}
+
+// Ids shaped like the real ones: a few dozen families, verbs with underscores.
+struct SyntheticTable {
+  std::vector<std::string> ids;
+  std::vector<CommandSpec> records;
+
+  SyntheticTable() {
+    static constexpr const char* kFamilies[] = {
+        "file",   "edit",   "doc",   "frames", "layer", "camera", "bone",   "warp",  "motion",
+        "ease",   "hint",   "scene", "draw",   "paint", "shape",  "modify", "text",  "library",
+        "swatch", "filter", "data",  "raw",    "macro", "plugin", "view",   "symbol"};
+    constexpr int kFamilyCount = static_cast<int>(std::size(kFamilies));
+    ids.reserve(kCommands);
+    for (int i = 0; i < kCommands; ++i) {
+      ids.push_back(std::string(kFamilies[i % kFamilyCount]) + ".set_value_" + std::to_string(i));
+    }
+    for (const std::string& id : ids) {
+      records.push_back({id, "Title", "Modify", "{index? | path?}", no_op, std::nullopt, true});
+    }
+  }
+};
+
+void BM_FindCommandAllIds(benchmark::State& state) {
+  const SyntheticTable table;
+  const CommandIndex index = CommandIndex::assemble_keeping_first(table.records);
+  for (auto _ : state) {
+    for (const std::string& id : table.ids) {
+      auto found = index.find(id);
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCommands);
+}
+BENCHMARK(BM_FindCommandAllIds);
+
+void BM_FindCommandUnknownIds(benchmark::State& state) {
+  const SyntheticTable table;
+  const CommandIndex index = CommandIndex::assemble_keeping_first(table.records);
+  std::vector<std::string> unknown;
+  for (const std::string& id : table.ids)
+    unknown.push_back(id + "_x");
+  for (auto _ : state) {
+    for (const std::string& id : unknown) {
+      auto found = index.find(id);
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * kCommands);
+}
+BENCHMARK(BM_FindCommandUnknownIds);
+
+// The index build a process pays once, over the same table.
+void BM_CommandIndexAssemble(benchmark::State& state) {
+  const SyntheticTable table;
+  for (auto _ : state) {
+    CommandIndex index = CommandIndex::assemble_keeping_first(table.records);
+    benchmark::DoNotOptimize(index);
+  }
+}
+BENCHMARK(BM_CommandIndexAssemble);
+
+}  // namespace
+}  // namespace kestrova
