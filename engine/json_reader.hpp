@@ -70,6 +70,15 @@ inline constexpr std::array<bool, 256> kPlainStringBytes = [] {
     t[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
   return t;
 }();
+// Bytes that continue a number past its digits: another digit, a point or
+// an exponent.
+inline constexpr std::array<bool, 256> kNumberBytes = [] {
+  std::array<bool, 256> t{};
+  for (int c = '0'; c <= '9'; ++c)
+    t[static_cast<std::size_t>(c)] = true;
+  t['.'] = t['e'] = t['E'] = true;
+  return t;
+}();
 inline bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -116,7 +125,7 @@ class JsonReader {
   std::size_t pos() const { return pos_; }
 
   // Skips white space; the next byte, or -1 at the end.
-  int peek() {
+  [[gnu::always_inline]] int peek() {
     while (pos_ < text_.size()) {
       const unsigned char c = static_cast<unsigned char>(text_[pos_]);
       if (c != ' ' && c != '\n' && c != '\t' && c != '\r') return c;
@@ -143,7 +152,7 @@ class JsonReader {
 
   // Objects: after '{', true when a key string stands at pos(), false when
   // the object ended (its '}' taken).
-  bool object_next(bool& first) {
+  [[gnu::always_inline]] bool object_next(bool& first) {
     int c = peek();
     if (first) {
       first = false;
@@ -176,7 +185,8 @@ class JsonReader {
   // comparison instead of a scan, for keys that come where they are expected.
   // A key of up to eight bytes may also come packed into a little-endian
   // word with the mask of its bytes, compared in one step.
-  bool object_key_is(std::string_view expected, std::uint64_t word = 0, std::uint64_t mask = 0) {
+  [[gnu::always_inline]] bool object_key_is(std::string_view expected, std::uint64_t word = 0,
+                                            std::uint64_t mask = 0) {
     const std::size_t end = pos_ + 1 + expected.size();
     if (end >= text_.size() || text_[end] != '"') return false;
     const char* at = text_.data() + pos_ + 1;
@@ -184,6 +194,15 @@ class JsonReader {
       std::uint64_t v;
       std::memcpy(&v, at, 8);
       if (((v ^ word) & mask) != 0) return false;
+    } else if (expected.size() <= 16 && expected.size() > 8) {
+      // Two overlapping words cover a key of nine to sixteen bytes; `end`
+      // stands inside the text, so both loads do.
+      std::uint64_t a, b, x, y;
+      std::memcpy(&a, at, 8);
+      std::memcpy(&b, at + expected.size() - 8, 8);
+      std::memcpy(&x, expected.data(), 8);
+      std::memcpy(&y, expected.data() + expected.size() - 8, 8);
+      if (((a ^ x) | (b ^ y)) != 0) return false;
     } else {
       for (std::size_t k = 0; k < expected.size(); ++k) {
         if (at[k] != expected[k]) return false;
@@ -193,7 +212,7 @@ class JsonReader {
     return true;
   }
   std::size_t key_end() const { return key_end_; }
-  void object_colon() {
+  [[gnu::always_inline]] void object_colon() {
     if (peek() == ':') {
       ++pos_;
       return;
@@ -203,7 +222,7 @@ class JsonReader {
 
   // Arrays: after '[', true when an element follows, false at the closing
   // bracket, which stays for array_close() or record_array_close().
-  bool array_next(bool& first) {
+  [[gnu::always_inline]] bool array_next(bool& first) {
     int c = peek();
     if (first) {
       first = false;
@@ -294,51 +313,54 @@ class JsonReader {
   // number, which number() then reads.
   [[gnu::always_inline]] bool short_f32(float& out) {
     using json_detail::is_digit;
-    const char* const s = text_.data();
-    const std::size_t n = text_.size();
-    std::size_t i = pos_;
-    const bool negative = s[i] == '-';
-    i += negative;
-    const std::size_t start = i;
+    // A sign, eight digits, a point and the byte after them: with that much
+    // text left nothing below needs a bound. Nearer the end number() reads.
+    if (text_.size() - pos_ < 11) return false;
+    const char* p = text_.data() + pos_;
+    const bool negative = *p == '-';
+    p += negative;
+    const char* const start = p;
     std::uint32_t m = 0;
-    while (i < n && is_digit(s[i]) && i - start < 8)
-      m = m * 10 + static_cast<unsigned>(s[i++] - '0');
-    const std::size_t int_digits = i - start;
-    if (int_digits == 0 || (int_digits > 1 && s[start] == '0')) return false;
+    while (is_digit(*p) && p - start < 8)
+      m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto int_digits = static_cast<std::size_t>(p - start);
+    if (int_digits == 0 || (int_digits > 1 && *start == '0')) return false;
     std::size_t frac = 0;
-    if (i < n && s[i] == '.') {
-      const std::size_t f = ++i;
-      while (i < n && is_digit(s[i]) && int_digits + (i - f) < 8) {
-        m = m * 10 + static_cast<unsigned>(s[i++] - '0');
-      }
-      frac = i - f;
+    if (*p == '.') {
+      const char* const f = ++p;
+      const char* const limit = f + (8 - int_digits);
+      while (p < limit && is_digit(*p))
+        m = m * 10 + static_cast<unsigned>(*p++ - '0');
+      frac = static_cast<std::size_t>(p - f);
       if (frac == 0) return false;
     }
-    if (i < n && (is_digit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E')) return false;
+    if (json_detail::kNumberBytes[static_cast<unsigned char>(*p)]) return false;
     if (m > (1u << 24)) return false;
     // Both exact, so one division rounds correctly.
     float v = static_cast<float>(m);
     if (frac) v /= json_detail::kPow10f[frac];
     out = negative ? -v : v;
-    pos_ = i;
+    pos_ = static_cast<std::size_t>(p - text_.data());
     return true;
   }
   // The common short unsigned integer at pos() (up to nineteen digits, no
   // sign, fraction or exponent); false, having taken nothing, for any other
   // number, which number() then reads.
-  bool short_unsigned(std::uint64_t& out) {
+  [[gnu::always_inline]] bool short_unsigned(std::uint64_t& out) {
     using json_detail::is_digit;
-    const char* const s = text_.data();
-    const std::size_t n = text_.size();
-    std::size_t i = pos_;
+    // Nineteen digits and the byte after them need no bound; nearer the end
+    // number() reads.
+    if (text_.size() - pos_ < 20) return false;
+    const char* const start = text_.data() + pos_;
+    const char* p = start;
     std::uint64_t m = 0;
-    while (i < n && is_digit(s[i]) && i - pos_ < 19)
-      m = m * 10 + static_cast<unsigned>(s[i++] - '0');
-    const std::size_t digits = i - pos_;
-    if (digits == 0 || (digits > 1 && s[pos_] == '0')) return false;
-    if (i < n && (is_digit(s[i]) || s[i] == '.' || s[i] == 'e' || s[i] == 'E')) return false;
+    while (is_digit(*p) && p - start < 19)
+      m = m * 10 + static_cast<unsigned>(*p++ - '0');
+    const auto digits = static_cast<std::size_t>(p - start);
+    if (digits == 0 || (digits > 1 && *start == '0')) return false;
+    if (json_detail::kNumberBytes[static_cast<unsigned char>(*p)]) return false;
     out = m;
-    pos_ = i;
+    pos_ += digits;
     return true;
   }
   // Escapes decoded; valid until the next string is read.

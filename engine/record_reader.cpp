@@ -409,7 +409,7 @@ std::uint64_t doc_json_read_unsigned(Cursor& c, std::uint64_t max, std::string_v
   std::uint64_t quick = 0;
   if (c.take_short_unsigned(quick)) {
     if (quick <= max) return quick;
-    c.fail(invalid_value_integer(std::to_string(quick), expecting));
+    doc_json_refuse_unsigned(c, quick, expecting);
   }
   if (c.peek_kind() != ValueKind::number) c.fail_invalid_type(expecting);
   const JsonNumber n = c.take_number();
@@ -426,25 +426,19 @@ std::uint64_t doc_json_read_unsigned(Cursor& c, std::uint64_t max, std::string_v
   c.fail(invalid_value_integer(integer_digits(n), expecting));
 }
 
+void doc_json_refuse_unsigned(Cursor& c, std::uint64_t value, std::string_view expecting) {
+  c.fail(invalid_value_integer(std::to_string(value), expecting));
+}
+
 std::uint8_t doc_json_read_u8(Cursor& c) {
   return static_cast<std::uint8_t>(doc_json_read_unsigned(c, UINT8_MAX, "u8"));
-}
-
-std::uint32_t doc_json_read_u32(Cursor& c) {
-  return static_cast<std::uint32_t>(doc_json_read_unsigned(c, UINT32_MAX, "u32"));
-}
-
-std::uint64_t doc_json_read_u64(Cursor& c) {
-  return doc_json_read_unsigned(c, UINT64_MAX, "u64");
 }
 
 std::uint64_t doc_json_read_usize(Cursor& c) {
   return doc_json_read_unsigned(c, UINT64_MAX, "usize");
 }
 
-float doc_json_read_f32(Cursor& c) {
-  float quick = 0;
-  if (c.take_short_f32(quick)) return quick;
+float doc_json_read_f32_number(Cursor& c) {
   if (c.peek_kind() != ValueKind::number) c.fail_invalid_type("f32");
   return number_to_f32(c, c.take_number());
 }

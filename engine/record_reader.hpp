@@ -93,13 +93,13 @@ class Cursor {
   bool take_null();  // takes a null when one comes next
   bool take_bool();
   // A short plain decimal of the text taken as a float; see JsonReader.
-  bool take_short_f32(float& out) {
+  [[gnu::always_inline]] bool take_short_f32(float& out) {
     if (!text_) return false;
     const int c = text_->peek();
     return (c == '-' || json_detail::is_digit(static_cast<char>(c))) && text_->short_f32(out);
   }
   // A short unsigned integer of the text; see JsonReader.
-  bool take_short_unsigned(std::uint64_t& out) {
+  [[gnu::always_inline]] bool take_short_unsigned(std::uint64_t& out) {
     if (!text_) return false;
     return json_detail::is_digit(static_cast<char>(text_->peek())) && text_->short_unsigned(out);
   }
@@ -140,7 +140,8 @@ class Cursor {
     return true;
   }
   // The same, trying `expected` first (the key a record expects next).
-  bool next_key(std::string_view expected, const PackedKey& packed, std::string_view& key) {
+  [[gnu::always_inline]] bool next_key(std::string_view expected, const PackedKey& packed,
+                                       std::string_view& key) {
     if (!text_) return tree_next_key(key);
     if (!text_->object_next(first_)) {
       text_->leave();
@@ -151,11 +152,13 @@ class Cursor {
     return true;
   }
   // The ':' after a key.
-  void enter_value() {
+  [[gnu::always_inline]] void enter_value() {
     if (text_) text_->object_colon();
   }
   // Whether an open array has another element; its end stays for a close.
-  bool next_element() { return text_ ? text_->array_next(first_) : tree_next_element(); }
+  [[gnu::always_inline]] bool next_element() {
+    return text_ ? text_->array_next(first_) : tree_next_element();
+  }
   void close_array() {
     if (!text_) return tree_close_array();
     text_->array_close();
@@ -209,10 +212,32 @@ bool doc_json_read_bool(Cursor& c);
 // A JSON integer 0..max; `expecting` names the kind ("u32") in messages.
 std::uint64_t doc_json_read_unsigned(Cursor& c, std::uint64_t max, std::string_view expecting);
 std::uint8_t doc_json_read_u8(Cursor& c);
-std::uint32_t doc_json_read_u32(Cursor& c);
-std::uint64_t doc_json_read_u64(Cursor& c);
+// A short integer refused for its range, after it was taken.
+[[noreturn]] void doc_json_refuse_unsigned(Cursor& c, std::uint64_t value,
+                                           std::string_view expecting);
+// The common short forms inline, everything else (and every fault) through
+// the general readers.
+inline std::uint32_t doc_json_read_u32(Cursor& c) {
+  std::uint64_t quick = 0;
+  if (c.take_short_unsigned(quick)) {
+    if (quick <= UINT32_MAX) return static_cast<std::uint32_t>(quick);
+    doc_json_refuse_unsigned(c, quick, "u32");
+  }
+  return static_cast<std::uint32_t>(doc_json_read_unsigned(c, UINT32_MAX, "u32"));
+}
+inline std::uint64_t doc_json_read_u64(Cursor& c) {
+  std::uint64_t quick = 0;
+  if (c.take_short_unsigned(quick)) return quick;
+  return doc_json_read_unsigned(c, UINT64_MAX, "u64");
+}
 std::uint64_t doc_json_read_usize(Cursor& c);
-float doc_json_read_f32(Cursor& c);
+// Any number but the short decimals doc_json_read_f32 takes itself.
+float doc_json_read_f32_number(Cursor& c);
+[[gnu::always_inline]] inline float doc_json_read_f32(Cursor& c) {
+  float quick = 0;
+  if (c.take_short_f32(quick)) return quick;
+  return doc_json_read_f32_number(c);
+}
 double doc_json_read_f64(Cursor& c);
 std::string doc_json_read_string(Cursor& c);
 std::optional<float> doc_json_read_opt_f32(Cursor& c);
