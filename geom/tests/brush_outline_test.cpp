@@ -53,7 +53,7 @@ double signed_area(const std::vector<Vec2>& c) {
   return a / 2;
 }
 
-// The spec'd mixer written out once more, so the tests do not lean on the
+// The SplitMix64 mixer written out once more, so the tests do not lean on the
 // code under test for expected values.
 double mix_unit(std::uint64_t z) {
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
