@@ -8,11 +8,10 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "base/json.hpp"
 #include "base/shared.hpp"
@@ -61,7 +60,9 @@ struct FloatingShapes {
 
 struct CommandLogEntry {
   std::string name;  // the command id
-  Json params;       // a deep copy of the parameter map
+  // A deep copy of the parameter map. Held through shared_ptr so this widely
+  // included header needs only the JSON forward declarations.
+  std::shared_ptr<const Json> params;
   // Length of the name plus the parameters written as compact JSON.
   std::uint64_t bytes = 0;
 };

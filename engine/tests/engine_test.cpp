@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <nlohmann/json.hpp>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -187,7 +190,8 @@ TEST(EngineTest, ReplacedDocumentStartsCleanKeepingTheUsersSetup) {
   engine.history.budget_bytes = 4096;
   engine.pending_step = UndoStep{};
   engine.undo_label = "Run";
-  engine.command_log.entries.push_back(CommandLogEntry{"doc.info", Json::object(), 10});
+  engine.command_log.entries.push_back(
+      CommandLogEntry{"doc.info", std::make_shared<const Json>(Json::object()), 10});
   engine.draw_style.stroke_width = 9;
   engine.draw_style.object_drawing = false;
   engine.text_style.size = 12;
