@@ -1,4 +1,5 @@
 #include "doc/element_emit.hpp"
+#include "doc/tests/scene_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,65 +17,15 @@
 namespace kestrova {
 namespace {
 
+using namespace fixture;
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-Shared<Path> rect_path(float w = 10, float h = 10) {
-  Path p;
-  p.move_to({0, 0});
-  p.line_to({w, 0});
-  p.line_to({w, h});
-  p.line_to({0, h});
-  p.close();
-  return Shared<Path>::make(std::move(p));
-}
-
-Element shape_element(std::uint64_t id, Affine transform = {}, Shared<Path> path = rect_path()) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  Shape s;
-  s.path = std::move(path);
-  s.fill = Paint{SolidPaint{{1, 0, 0, 1}}};
-  e.kind = std::move(s);
-  return e;
-}
-
-Shared<Element> shape(std::uint64_t id, Affine transform = {}, Shared<Path> path = rect_path()) {
-  return Shared<Element>::make(shape_element(id, transform, std::move(path)));
-}
-
-Element instance_element(std::uint64_t id, std::uint64_t symbol, Affine transform = {}) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  SymbolInstance s;
-  s.symbol = symbol;
-  e.kind = s;
-  return e;
-}
-
-Shared<Element> instance(std::uint64_t id, std::uint64_t symbol, Affine transform = {}) {
-  return Shared<Element>::make(instance_element(id, symbol, transform));
-}
-
-Shared<Keyframe> key(std::uint32_t start, std::uint32_t duration,
-                     std::vector<Shared<Element>> elements) {
-  Keyframe k;
-  k.start = start;
-  k.duration = duration;
-  k.elements = std::move(elements);
-  return Shared<Keyframe>::make(std::move(k));
-}
 
 Layer layer(std::uint64_t id, std::vector<Shared<Keyframe>> keyframes) {
   Layer l;
   l.id = id;
   l.keyframes = std::move(keyframes);
   return l;
-}
-
-Shared<Layer> share(Layer l) {
-  return Shared<Layer>::make(std::move(l));
 }
 
 // A symbol whose frame i shows a shape at x = i, so the frame an instance

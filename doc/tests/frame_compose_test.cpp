@@ -1,4 +1,5 @@
 #include "doc/frame_compose.hpp"
+#include "doc/tests/scene_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -15,17 +16,9 @@
 namespace kestrova {
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+using namespace fixture;
 
-Shared<Path> rect_path(float w = 10, float h = 10) {
-  Path p;
-  p.move_to({0, 0});
-  p.line_to({w, 0});
-  p.line_to({w, h});
-  p.line_to({0, h});
-  p.close();
-  return Shared<Path>::make(std::move(p));
-}
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 Shared<Path> line_path(std::vector<Vec2> points) {
   Path p;
@@ -35,44 +28,6 @@ Shared<Path> line_path(std::vector<Vec2> points) {
   return Shared<Path>::make(std::move(p));
 }
 
-Shared<Element> shape(std::uint64_t id, Affine transform = {}, Shared<Path> path = rect_path()) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  Shape s;
-  s.path = std::move(path);
-  s.fill = Paint{SolidPaint{{1, 0, 0, 1}}};
-  e.kind = std::move(s);
-  return Shared<Element>::make(std::move(e));
-}
-
-Shared<Element> instance(std::uint64_t id, std::uint64_t symbol, Affine transform = {}) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  SymbolInstance s;
-  s.symbol = symbol;
-  e.kind = s;
-  return Shared<Element>::make(std::move(e));
-}
-
-Shared<Element> camera(std::uint64_t id, Affine transform) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  e.kind = Camera{};
-  return Shared<Element>::make(std::move(e));
-}
-
-Shared<Keyframe> key(std::uint32_t start, std::uint32_t duration,
-                     std::vector<Shared<Element>> elements) {
-  Keyframe k;
-  k.start = start;
-  k.duration = duration;
-  k.elements = std::move(elements);
-  return Shared<Keyframe>::make(std::move(k));
-}
-
 Layer layer(std::uint64_t id, std::vector<Shared<Element>> elements,
             LayerKind kind = LayerKind::Normal) {
   Layer l;
@@ -80,10 +35,6 @@ Layer layer(std::uint64_t id, std::vector<Shared<Element>> elements,
   l.kind = kind;
   l.keyframes.push_back(key(0, 100, std::move(elements)));
   return l;
-}
-
-Shared<Layer> share(Layer l) {
-  return Shared<Layer>::make(std::move(l));
 }
 
 Document doc_of(std::vector<Shared<Layer>> layers) {

@@ -1,4 +1,5 @@
 #include "doc/hit_areas.hpp"
+#include "doc/tests/scene_fixtures.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,48 +14,10 @@
 namespace kestrova {
 namespace {
 
+using namespace fixture;
+
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
-
-Shared<Path> rect_path() {
-  Path p;
-  p.move_to({0, 0});
-  p.line_to({10, 0});
-  p.line_to({10, 10});
-  p.line_to({0, 10});
-  p.close();
-  return Shared<Path>::make(std::move(p));
-}
-
-Shared<Element> shape(std::uint64_t id, Affine transform = {}) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  Shape s;
-  s.path = rect_path();
-  s.fill = Paint{SolidPaint{{1, 0, 0, 1}}};
-  e.kind = std::move(s);
-  return Shared<Element>::make(std::move(e));
-}
-
-Shared<Element> instance(std::uint64_t id, std::uint64_t symbol, Affine transform = {}) {
-  Element e;
-  e.id = id;
-  e.transform = transform;
-  SymbolInstance s;
-  s.symbol = symbol;
-  e.kind = s;
-  return Shared<Element>::make(std::move(e));
-}
-
-Shared<Keyframe> key(std::uint32_t start, std::uint32_t duration,
-                     std::vector<Shared<Element>> elements) {
-  Keyframe k;
-  k.start = start;
-  k.duration = duration;
-  k.elements = std::move(elements);
-  return Shared<Keyframe>::make(std::move(k));
-}
 
 Layer layer(std::uint64_t id, std::vector<Shared<Keyframe>> keys,
             LayerKind kind = LayerKind::Normal) {
@@ -63,10 +26,6 @@ Layer layer(std::uint64_t id, std::vector<Shared<Keyframe>> keys,
   l.kind = kind;
   l.keyframes = std::move(keys);
   return l;
-}
-
-Shared<Layer> share(Layer l) {
-  return Shared<Layer>::make(std::move(l));
 }
 
 Timeline timeline_of(std::vector<Shared<Layer>> layers) {
