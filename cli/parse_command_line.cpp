@@ -15,6 +15,14 @@ namespace {
 template <typename T>
 using Read = std::expected<T, ParseError>;
 
+// Moves a successful reading into `field`; answers the fault otherwise.
+template <typename T, typename Field>
+std::optional<ParseError> store(Read<T> value, Field& field) {
+  if (!value) return std::move(value.error());
+  field = std::move(*value);
+  return std::nullopt;
+}
+
 // Readers fail only when the declaration and the reading disagree; the
 // message is the parser's raw missing-argument text.
 ParseError not_provided(std::string_view id) {
@@ -41,9 +49,8 @@ Read<std::filesystem::path> read_required_path(Matches& m, std::string_view id) 
 Read<DocumentArgs> read_document(Matches& m) {
   DocumentArgs document;
   document.file = take_path(m, "file");
-  const auto sample = read_bool(m, "sample");
-  if (!sample) return std::unexpected(sample.error());
-  document.sample = *sample;
+  if (auto e = store(read_bool(m, "sample"), document.sample))
+    return std::unexpected(std::move(*e));
   return document;
 }
 
@@ -57,30 +64,24 @@ Range read_range(const Matches& m) {
 
 Read<InfoArgs> read_info(Matches& m) {
   InfoArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   return args;
 }
 
 Read<FlaDumpArgs> read_fla_dump(Matches& m) {
   FlaDumpArgs args;
-  auto file = read_required_path(m, "file");
-  if (!file) return std::unexpected(std::move(file.error()));
-  args.file = std::move(*file);
+  if (auto e = store(read_required_path(m, "file"), args.file))
+    return std::unexpected(std::move(*e));
   args.stream = m.take_string("stream");
   return args;
 }
 
 Read<RenderArgs> read_render(Matches& m) {
   RenderArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
-  auto output = read_required_path(m, "output");
-  if (!output) return std::unexpected(std::move(output.error()));
-  args.output = std::move(*output);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
+  if (auto e = store(read_required_path(m, "output"), args.output))
+    return std::unexpected(std::move(*e));
   args.frame = m.get_u32("frame");
   args.scale = m.get_f32("scale");
   args.plugins = read_plugins(m);
@@ -89,12 +90,9 @@ Read<RenderArgs> read_render(Matches& m) {
 
 Read<RenderSeqArgs> read_render_seq(Matches& m) {
   RenderSeqArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
-  auto output = read_required_path(m, "output");
-  if (!output) return std::unexpected(std::move(output.error()));
-  args.output = std::move(*output);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
+  if (auto e = store(read_required_path(m, "output"), args.output))
+    return std::unexpected(std::move(*e));
   args.range = read_range(m);
   args.plugins = read_plugins(m);
   return args;
@@ -102,58 +100,45 @@ Read<RenderSeqArgs> read_render_seq(Matches& m) {
 
 Read<GifArgs> read_gif(Matches& m) {
   GifArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
-  auto output = read_required_path(m, "output");
-  if (!output) return std::unexpected(std::move(output.error()));
-  args.output = std::move(*output);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
+  if (auto e = store(read_required_path(m, "output"), args.output))
+    return std::unexpected(std::move(*e));
   args.range = read_range(m);
-  const auto overwrite = read_bool(m, "overwrite");
-  if (!overwrite) return std::unexpected(overwrite.error());
-  args.overwrite = *overwrite;
+  if (auto e = store(read_bool(m, "overwrite"), args.overwrite))
+    return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   return args;
 }
 
 Read<MotionArgs> read_motion(Matches& m) {
   MotionArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
-  auto output = read_required_path(m, "output");
-  if (!output) return std::unexpected(std::move(output.error()));
-  args.output = std::move(*output);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
+  if (auto e = store(read_required_path(m, "output"), args.output))
+    return std::unexpected(std::move(*e));
   args.range = read_range(m);
   args.loops = m.get_loop_count("loops");
-  const auto background = read_bool(m, "background");
-  if (!background) return std::unexpected(background.error());
-  args.background = *background;
-  const auto overwrite = read_bool(m, "overwrite");
-  if (!overwrite) return std::unexpected(overwrite.error());
-  args.overwrite = *overwrite;
+  if (auto e = store(read_bool(m, "background"), args.background))
+    return std::unexpected(std::move(*e));
+  if (auto e = store(read_bool(m, "overwrite"), args.overwrite))
+    return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   return args;
 }
 
 Read<ExportArgs> read_export(Matches& m) {
   ExportArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
   auto format = m.take_string("format");
   if (!format) return std::unexpected(not_provided("format"));
   args.format = std::move(*format);
-  auto output = read_required_path(m, "output");
-  if (!output) return std::unexpected(std::move(output.error()));
-  args.output = std::move(*output);
+  if (auto e = store(read_required_path(m, "output"), args.output))
+    return std::unexpected(std::move(*e));
   args.from = m.get_u32("from");
   args.to = m.get_u32("to");
   args.frame = m.get_u32("frame");
   args.options = m.take_json("options");
-  const auto overwrite = read_bool(m, "overwrite");
-  if (!overwrite) return std::unexpected(overwrite.error());
-  args.overwrite = *overwrite;
+  if (auto e = store(read_bool(m, "overwrite"), args.overwrite))
+    return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   return args;
 }
@@ -168,22 +153,18 @@ template <typename Args>
 Read<Args> read_script_args(Matches& m) {
   Args args;
   args.inputs = m.take_strings("inputs");
-  const auto sample = read_bool(m, "sample");
-  if (!sample) return std::unexpected(sample.error());
-  args.sample = *sample;
+  if (auto e = store(read_bool(m, "sample"), args.sample)) return std::unexpected(std::move(*e));
   args.save = take_path(m, "save");
-  const auto in_place = read_bool(m, "in_place");
-  if (!in_place) return std::unexpected(in_place.error());
-  args.in_place = *in_place;
+  if (auto e = store(read_bool(m, "in_place"), args.in_place))
+    return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   return args;
 }
 
 Read<NewArgs> read_new(Matches& m) {
   NewArgs args;
-  auto output = read_required_path(m, "output");
-  if (!output) return std::unexpected(std::move(output.error()));
-  args.output = std::move(*output);
+  if (auto e = store(read_required_path(m, "output"), args.output))
+    return std::unexpected(std::move(*e));
   args.width = m.get_u32("width");
   args.height = m.get_u32("height");
   args.fps = m.get_f32("fps");
@@ -202,9 +183,7 @@ Read<SearchArgs> read_search(Matches& guide) {
   const auto limit = m.get_u32("limit");
   if (!limit) return std::unexpected(not_provided("limit"));
   args.limit = *limit;
-  const auto json = read_bool(m, "json");
-  if (!json) return std::unexpected(json.error());
-  args.json = *json;
+  if (auto e = store(read_bool(m, "json"), args.json)) return std::unexpected(std::move(*e));
   return args;
 }
 
@@ -224,9 +203,7 @@ Read<BenchArgs> read_bench(Matches& m) {
   args.layers = m.get_u32("layers");
   args.shapes = m.get_u32("shapes");
   args.frames = m.get_u32("frames");
-  const auto check = read_bool(m, "check");
-  if (!check) return std::unexpected(check.error());
-  args.check = *check;
+  if (auto e = store(read_bool(m, "check"), args.check)) return std::unexpected(std::move(*e));
   args.stroke = m.get_u32("stroke");
   args.stroke_file = take_path(m, "stroke_file");
   return args;
@@ -241,9 +218,7 @@ std::vector<std::filesystem::path> take_paths(Matches& m, std::string_view id) {
 
 Read<ServeArgs> read_serve(Matches& m) {
   ServeArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   args.read_root = take_paths(m, "read_root");
   args.write_root = take_path(m, "write_root");
@@ -252,15 +227,12 @@ Read<ServeArgs> read_serve(Matches& m) {
 
 Read<McpArgs> read_mcp(Matches& m) {
   McpArgs args;
-  auto document = read_document(m);
-  if (!document) return std::unexpected(std::move(document.error()));
-  args.document = std::move(*document);
+  if (auto e = store(read_document(m), args.document)) return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   args.bridge = m.take_string("bridge");
   args.read_root = take_paths(m, "read_root");
-  auto write_root = read_required_path(m, "write_root");
-  if (!write_root) return std::unexpected(std::move(write_root.error()));
-  args.write_root = std::move(*write_root);
+  if (auto e = store(read_required_path(m, "write_root"), args.write_root))
+    return std::unexpected(std::move(*e));
   return args;
 }
 
