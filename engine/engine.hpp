@@ -17,6 +17,7 @@
 #include "base/shared.hpp"
 #include "doc/color.hpp"
 #include "doc/document.hpp"
+#include "engine/parent_edits.hpp"
 #include "engine/selection.hpp"
 #include "geom/affine.hpp"
 
@@ -144,6 +145,16 @@ struct DrawStyle {
   bool lock_fill = false;
   bool object_drawing = true;
   bool snap_objects = true;
+  // Tool paint settings (engine/paint_settings.hpp): a gradient or bitmap
+  // fill in place of the solid `fill`, and the stroke style of new lines.
+  // The custom `profile` wins over `profile_preset` (1-5; other values none).
+  std::optional<Paint> fill_paint;
+  Dash dash;
+  float miter_limit = 3;
+  LineCap cap = LineCap::round;
+  LineJoin join = LineJoin::round;
+  WidthProfile profile;
+  std::uint8_t profile_preset = 0;
 };
 
 struct TextToolStyle {
@@ -159,6 +170,8 @@ struct ImportSource {
 
 // ---- The session
 
+struct FrameDisplayCache;  // engine/frame_queries.hpp
+
 struct Engine {
   // Document state, saved in and restored from undo steps.
   Document document;
@@ -168,6 +181,11 @@ struct Engine {
   std::uint32_t frame = 0;          // playhead, 0-based
   Selection selection;
   std::optional<FloatingShapes> floating;
+
+  // Parent-transform edits of the running command; empty between commands.
+  std::optional<ParentCache> parent_cache;
+  std::vector<ParentedKeyframe> parented_queue;
+  std::vector<std::uint64_t> reparented_layers;  // links the command set or removed itself
 
   // View state, not in snapshots.
   std::vector<std::uint64_t> selected_layer_ids;  // rows selected in the timeline panel
@@ -202,6 +220,12 @@ struct Engine {
   // File identity.
   std::optional<std::filesystem::path> path;
   std::optional<ImportSource> import_source;
+
+  // The current frame's display list with the key it was built for; filled
+  // through a read-only session by `frame_display_list`, emptied around every
+  // changing command. Replaced, never changed in place, so lists handed out
+  // stay as they were.
+  mutable std::shared_ptr<const FrameDisplayCache> display_cache;
 
   bool dirty() const { return saved_state != state; }
 };

@@ -8,6 +8,7 @@
 #include "doc/motion.hpp"
 #include "doc/motion_normal.hpp"
 #include "doc/property_table.hpp"
+#include "engine/edit_context.hpp"
 
 namespace kestrova {
 namespace {
@@ -108,6 +109,23 @@ std::optional<Bitmap> bitmap_from_pixels(std::uint64_t id, std::string name, std
   if (!png) return std::nullopt;
   DecodedImage image{width, height, std::move(pixels)};
   return bitmap_record(id, std::move(name), std::move(*png), std::move(image));
+}
+
+bool layer_in_edited_timeline(std::optional<std::uint64_t> layer, const Engine& engine) {
+  if (!layer) return false;
+  const Timeline& timeline = *edited_timeline(engine).timeline;
+  return std::any_of(timeline.layers.begin(), timeline.layers.end(),
+                     [&](const Shared<Layer>& l) { return l->id == *layer; });
+}
+
+std::string quoted_or_display(std::optional<std::string_view> text, std::string_view alternative) {
+  if (!text) return std::string(alternative);
+  std::string out;
+  out.reserve(text->size() + 2);
+  out += '\'';
+  out += *text;
+  out += '\'';
+  return out;
 }
 
 }  // namespace kestrova

@@ -19,6 +19,7 @@
 
 namespace kestrova {
 
+struct Engine;
 struct Motion;
 
 // How many keyframes (sorted by start) begin before `frame`: the position of
@@ -29,6 +30,12 @@ std::size_t keyframe_search_engine(std::span<const Shared<Keyframe>> keyframes,
 // The armature when one of its bones names `element` as the node it starts
 // on or the node it moves; a null handle otherwise.
 Shared<ArmatureIn> armature_holding_element(Shared<ArmatureIn> armature, std::uint64_t element);
+
+// Whether an id is given and a layer of the edited timeline has it.
+bool layer_in_edited_timeline(std::optional<std::uint64_t> layer, const Engine& engine);
+
+// "'{text}'", or `alternative` as it is when there is no text.
+std::string quoted_or_display(std::optional<std::string_view> text, std::string_view alternative);
 
 // " of {label}" for a property, or the empty text.
 std::string property_suffix(std::optional<PropertyId> property);

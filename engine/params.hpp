@@ -59,6 +59,30 @@ CommandExpected<std::optional<StrokeStyle>> param_stroke_style(const Json& param
                                                                const StrokeStyle& base,
                                                                float width);
 
+// The stage's onion-skin settings as the frame render request sees them.
+enum class OnionMarkerMode : std::uint8_t {
+  Follow = 0,    // markers: frames before and after the playhead
+  Anchored = 1,  // markers: two fixed frames
+};
+
+struct OnionSkinSettings {
+  bool on = false;
+  bool edit_multiple = false;
+  OnionMarkerMode marker_mode = OnionMarkerMode::Follow;
+  std::uint32_t marker_first = 0;   // frames before, or the first anchored frame
+  std::uint32_t marker_second = 0;  // frames after, or the second anchored frame
+  bool tint = false;
+  bool fade = false;
+  bool outlines = false;
+  bool keyframes_only = false;
+  Rgba before_color;
+  Rgba after_color;
+};
+
+// A fixed-keyed 64-bit hash of every field in declaration order: the same in
+// every run, and different whenever any setting changes.
+std::uint64_t render_cache_key(const OnionSkinSettings& settings);
+
 // The field `find.replace` searches: "text" 0 ... "bitmap" 11; exact match.
 std::optional<std::uint8_t> find_kind_from_name(std::string_view name);
 // The bitmap tracer's corner threshold: "many" 0, "normal" 1, "few" 2; exact.

@@ -9,6 +9,7 @@
 
 #include "doc/bitmap_decode.hpp"
 #include "doc/motion.hpp"
+#include "engine/engine.hpp"
 
 namespace kestrova {
 namespace {
@@ -184,6 +185,41 @@ TEST(ImportBitmapBytes, PassesOnTheFileFailure) {
   const auto bitmap = import_bitmap_bytes(7, "Notes", text);
   ASSERT_FALSE(bitmap);
   EXPECT_EQ(bitmap.error(), BitmapFileError::not_accepted);
+}
+
+TEST(LayerInEditedTimeline, LooksOnlyAtTheTimelineBeingEdited) {
+  Engine engine;
+  Scene scene;
+  for (const std::uint64_t id : {4, 6}) {
+    Layer layer;
+    layer.id = id;
+    scene.timeline.layers.push_back(Shared<Layer>::make(std::move(layer)));
+  }
+  engine.document.scenes.push_back(Shared<Scene>::make(std::move(scene)));
+  Symbol symbol;
+  symbol.id = 30;
+  Layer inner;
+  inner.id = 31;
+  symbol.timeline.layers.push_back(Shared<Layer>::make(std::move(inner)));
+  engine.document.library.push_back(Shared<Symbol>::make(std::move(symbol)));
+
+  EXPECT_TRUE(layer_in_edited_timeline(6, engine));
+  EXPECT_FALSE(layer_in_edited_timeline(5, engine));
+  EXPECT_FALSE(layer_in_edited_timeline(std::nullopt, engine));
+  EXPECT_FALSE(layer_in_edited_timeline(31, engine));
+
+  EditStep step;
+  step.kind = EditKind::SymbolStep;
+  step.symbol = 30;
+  engine.edit_path.push_back(step);
+  EXPECT_TRUE(layer_in_edited_timeline(31, engine));
+  EXPECT_FALSE(layer_in_edited_timeline(6, engine));
+}
+
+TEST(QuotedOrDisplay, QuotesTheTextOrShowsTheAlternative) {
+  EXPECT_EQ(quoted_or_display("tree", "#ff0000"), "'tree'");
+  EXPECT_EQ(quoted_or_display("", "#ff0000"), "''");
+  EXPECT_EQ(quoted_or_display(std::nullopt, "#ff0000"), "#ff0000");
 }
 
 }  // namespace

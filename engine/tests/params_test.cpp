@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -455,6 +456,46 @@ TEST(ParamNameParsers, ExactMatchOnly) {
   EXPECT_EQ(trace_corner_mode_from_name("many"), std::optional<std::uint8_t>(0));
   EXPECT_EQ(trace_corner_mode_from_name("few"), std::optional<std::uint8_t>(2));
   EXPECT_EQ(trace_corner_mode_from_name("Normal"), std::nullopt);
+}
+
+TEST(RenderCacheKey, EqualSettingsAgreeAndEveryFieldCounts) {
+  OnionSkinSettings base;
+  base.on = true;
+  base.marker_first = 2;
+  base.marker_second = 3;
+  base.before_color = {1, 0, 0, 0.5f};
+  base.after_color = {0, 0, 1, 0.5f};
+  const std::uint64_t key = render_cache_key(base);
+  EXPECT_EQ(render_cache_key(OnionSkinSettings(base)), key);
+
+  struct Case {
+    const char* name;
+    void (*change)(OnionSkinSettings&);
+  };
+  const std::vector<Case> cases = {
+      {"on", [](OnionSkinSettings& s) { s.on = false; }},
+      {"edit multiple", [](OnionSkinSettings& s) { s.edit_multiple = true; }},
+      {"marker mode", [](OnionSkinSettings& s) { s.marker_mode = OnionMarkerMode::Anchored; }},
+      {"first marker", [](OnionSkinSettings& s) { s.marker_first = 4; }},
+      {"second marker", [](OnionSkinSettings& s) { s.marker_second = 4; }},
+      {"markers swapped", [](OnionSkinSettings& s) { std::swap(s.marker_first, s.marker_second); }},
+      {"tint", [](OnionSkinSettings& s) { s.tint = true; }},
+      {"fade", [](OnionSkinSettings& s) { s.fade = true; }},
+      {"outlines", [](OnionSkinSettings& s) { s.outlines = true; }},
+      {"keyframes only", [](OnionSkinSettings& s) { s.keyframes_only = true; }},
+      {"before colour", [](OnionSkinSettings& s) { s.before_color.g = 0.25f; }},
+      {"after colour alpha", [](OnionSkinSettings& s) { s.after_color.a = 1; }},
+      {"colours swapped", [](OnionSkinSettings& s) { std::swap(s.before_color, s.after_color); }},
+      {"negative zero", [](OnionSkinSettings& s) { s.before_color.b = -0.0f; }},
+  };
+  std::vector<std::uint64_t> seen{key};
+  for (const Case& c : cases) {
+    OnionSkinSettings changed = base;
+    c.change(changed);
+    const std::uint64_t other = render_cache_key(changed);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), other), 0) << c.name;
+    seen.push_back(other);
+  }
 }
 
 }  // namespace
