@@ -17,24 +17,21 @@ std::vector<T> empty_list_only(Cursor& c, const char* what) {
   return {};
 }
 
+// A record with every key defaulted: only the empty object or array.
+void empty_record_only(Cursor& c, std::string_view expecting, const char* what) {
+  if (c.open_record(expecting) == RecordForm::object) {
+    std::string_view key;
+    if (c.next_key(key)) not_yet(c, what);
+    return;
+  }
+  if (c.next_element()) not_yet(c, what);
+  c.close_array();
+}
+
 }  // namespace
-
-Shared<ArmatureIn> doc_read_armature_in(Cursor& c) {
-  if (!c.take_null()) not_yet(c, "armatures");
-  return {};
-}
-
-Shared<VideoRef> doc_read_video_ref(Cursor& c) {
-  if (!c.take_null()) not_yet(c, "video references");
-  return {};
-}
 
 Easing doc_read_easing(Cursor& c) {
   not_yet(c, "eases");
-}
-
-std::vector<std::pair<TweenGroup, Easing>> doc_read_tween_groups(Cursor& c) {
-  return empty_list_only<std::pair<TweenGroup, Easing>>(c, "group eases");
 }
 
 void doc_read_motion(Cursor& c, std::optional<Motion>& out) {
@@ -44,16 +41,6 @@ void doc_read_motion(Cursor& c, std::optional<Motion>& out) {
 
 std::vector<ShapeHint> doc_read_shape_hints(Cursor& c) {
   return empty_list_only<ShapeHint>(c, "shape hints");
-}
-
-std::optional<FrameSound> doc_read_frame_sound(Cursor& c) {
-  if (!c.take_null()) not_yet(c, "frame sounds");
-  return std::nullopt;
-}
-
-void doc_read_frame_script(Cursor& c, std::optional<FrameScript>& out) {
-  if (!c.take_null()) not_yet(c, "frame scripts");
-  out.reset();
 }
 
 std::vector<JointAngle> doc_read_pose(Cursor& c) {
@@ -72,8 +59,39 @@ std::vector<FilterEntry> doc_read_filter_entries(Cursor& c) {
   return empty_list_only<FilterEntry>(c, "filters");
 }
 
-std::vector<EventHandler> doc_read_event_handlers(Cursor& c) {
-  return empty_list_only<EventHandler>(c, "event handlers");
+std::vector<Shared<Symbol>> doc_read_library(Cursor& c) {
+  return empty_list_only<Shared<Symbol>>(c, "symbols");
+}
+
+std::vector<Shared<Bitmap>> doc_read_bitmaps(Cursor& c) {
+  return empty_list_only<Shared<Bitmap>>(c, "bitmaps");
+}
+
+std::vector<Shared<Sound>> doc_read_sounds(Cursor& c) {
+  return empty_list_only<Shared<Sound>>(c, "sounds");
+}
+
+Shared<LibraryTree> doc_read_library_tree(Cursor& c) {
+  empty_record_only(c, "struct LibraryTree", "library folders");
+  return Shared<LibraryTree>::make();
+}
+
+Shared<PublishProfile> doc_read_publish_profile(Cursor& c) {
+  empty_record_only(c, "struct PublishProfile", "publish settings");
+  return Shared<PublishProfile>::make(default_publish_profile());
+}
+
+std::vector<Swatch> doc_read_swatches(Cursor& c) {
+  return empty_list_only<Swatch>(c, "swatches");
+}
+
+std::vector<SavedEase> doc_read_saved_eases(Cursor& c) {
+  return empty_list_only<SavedEase>(c, "saved eases");
+}
+
+Shared<DataSet> doc_read_data_set(Cursor& c) {
+  empty_record_only(c, "struct DataSet", "data tables");
+  return Shared<DataSet>::make();
 }
 
 }  // namespace kestrova

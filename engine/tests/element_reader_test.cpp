@@ -144,7 +144,7 @@ TEST(ElementReader, SymbolInstances) {
       {R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "filters": [{"type": "blur"}]}}})",
        "filters can't be read yet"},
       {R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "events": [{}]}}})",
-       "event handlers can't be read yet"},
+       "missing field `event`"},
   };
   for (const Case& c : cases)
     EXPECT_EQ(element_fault(c.text), c.want) << c.text;

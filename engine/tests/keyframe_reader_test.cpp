@@ -97,11 +97,12 @@ TEST(KeyframeReader, RequiredKeysAndParticularMessages) {
       {R"([{"start": 0, "duration": 1, "tween": {"easing": "QuadIn"}}])",
        "eases can't be read yet"},
       {R"([{"start": 0, "duration": 1, "tween": {"groups": [["scale", "QuadIn"]]}}])",
-       "group eases can't be read yet"},
+       "eases can't be read yet"},
       {R"([{"start": 0, "duration": 1, "motion": {}}])", "motion tweens can't be read yet"},
       {R"([{"start": 0, "duration": 1, "hints": [{}]}])", "shape hints can't be read yet"},
-      {R"([{"start": 0, "duration": 1, "sound": {"sound": 1}}])", "frame sounds can't be read yet"},
-      {R"([{"start": 0, "duration": 1, "script": []}])", "frame scripts can't be read yet"},
+      {R"([{"start": 0, "duration": 1, "sound": {"sound": 1}}])", "ok"},
+      // A script is a tagged record: a sequence is no value of it.
+      {R"([{"start": 0, "duration": 1, "script": []}])", "expected value"},
       {R"([{"start": 0, "duration": 1, "pose": [{"bone": 1, "angle": 0}]}])",
        "poses can't be read yet"},
   };

@@ -133,7 +133,7 @@ TEST(LayerReader, RequiredKeysAndParticularMessages) {
        "invalid length 0, expected struct DepthKey with 2 elements"},
       {R"([{"id": 1, "name": "a", "depth_keys": [[4]]}])",
        "invalid length 1, expected struct DepthKey with 2 elements"},
-      {R"([{"id": 1, "name": "a", "armature": {"bones": []}}])", "armatures can't be read yet"},
+      {R"([{"id": 1, "name": "a", "armature": {"bones": []}}])", "ok"},
       {R"([{"id": 1, "name": "a", "armature": null, "video": null}])", "ok"},
       {R"(["layer"])", "invalid type: string \"layer\", expected struct Layer"},
       {"null", "invalid type: null, expected a sequence"},
