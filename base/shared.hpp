@@ -48,6 +48,16 @@ class Shared {
     return s;
   }
 
+  // The record default-initialized: each member by its own initializer or
+  // constructor, without the zero-fill of all its bytes that T() does first.
+  // Only for records whose every member has one (the document's all do).
+  static Shared make_default() {
+    Shared s;
+    s.block_ = new Block;
+    s.block_->count.store(1, std::memory_order_relaxed);
+    return s;
+  }
+
   explicit operator bool() const noexcept { return block_ != nullptr; }
   const T& operator*() const noexcept { return block_->value; }
   const T* operator->() const noexcept { return &block_->value; }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,32 @@ void BM_CommandIndexAssemble(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_CommandIndexAssemble);
+
+// The real catalogue, as menus, the key map and listings build it on every
+// draw or answer: 406 records of views, no text copied.
+void BM_BuildCommandTable(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<CommandSpec> table = build_command_table();
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.SetItemsProcessed(state.iterations() * kCommands);
+}
+BENCHMARK(BM_BuildCommandTable);
+
+// Lookups through the process-wide index over the real catalogue.
+void BM_FindCommandCatalogueIds(benchmark::State& state) {
+  std::vector<std::string> ids;
+  for (const CommandSpec& spec : build_command_table())
+    ids.emplace_back(spec.id);
+  for (auto _ : state) {
+    for (const std::string& id : ids) {
+      auto found = find_command(id);
+      benchmark::DoNotOptimize(found);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(ids.size()));
+}
+BENCHMARK(BM_FindCommandCatalogueIds);
 
 }  // namespace
 }  // namespace kestrova

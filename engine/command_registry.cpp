@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/catalogue.hpp"
+
 namespace kestrova {
 namespace {
 
@@ -29,9 +31,8 @@ std::string_view template_anchor(std::string_view template_id) {
   return "doc.info";
 }
 
-// Where the table's rows come from. The registry's own groups and the
-// families' lists join here as the catalogue is filled in; until then the
-// table has no rows.
+// Where the table's rows come from: the registry's own groups and the
+// families' lists, written in the catalogue files.
 struct CatalogueRuns {
   std::vector<CommandSpec> first_group;
   std::vector<CommandSpec> templates;
@@ -39,7 +40,8 @@ struct CatalogueRuns {
 };
 
 CatalogueRuns catalogue_runs() {
-  return {};
+  CatalogueBuild build = build_catalogue();
+  return {std::move(build.first_group), std::move(build.templates), std::move(build.later_runs)};
 }
 
 // The shared key lists of the text family's help texts.

@@ -17,6 +17,7 @@
 #include "base/shared.hpp"
 #include "doc/color.hpp"
 #include "doc/document.hpp"
+#include "engine/envelope_session.hpp"
 #include "engine/parent_edits.hpp"
 #include "engine/selection.hpp"
 #include "geom/affine.hpp"
@@ -121,6 +122,18 @@ struct PartCutRequest {
   std::vector<std::uint64_t> pieces;
 };
 
+// An element on a motion-tween span as the motion poses it at the playhead
+// (what the handler edits) and as its keyframe holds it; the after-command
+// step turns the difference into motion keys.
+struct MotionKeyCapture {
+  Element posed;
+  Element base;
+  std::uint64_t layer = 0;
+  std::uint64_t element = 0;
+  std::uint32_t span_start = 0;
+  std::uint32_t frame_offset = 0;  // captured frame minus span_start
+};
+
 // ---- View switches and styles
 
 struct EngineViewAids {
@@ -171,6 +184,15 @@ struct ImportSource {
 // ---- The session
 
 struct FrameDisplayCache;  // engine/frame_queries.hpp
+struct StageViewCache;     // engine/stage_view.hpp
+
+// The silhouette of a button's Hit frame shown while the button is open for
+// editing.
+struct HitAreaView {
+  bool on = false;
+  Rgba color = rgb255(31, 200, 140);  // #1fc88c
+  float opacity = 0.35f;
+};
 
 struct Engine {
   // Document state, saved in and restored from undo steps.
@@ -186,9 +208,13 @@ struct Engine {
   std::optional<ParentCache> parent_cache;
   std::vector<ParentedKeyframe> parented_queue;
   std::vector<std::uint64_t> reparented_layers;  // links the command set or removed itself
+  // The first motion-span element a command edits; committed as motion keys
+  // after the handler, dropped when it fails.
+  std::optional<MotionKeyCapture> motion_capture;
 
   // View state, not in snapshots.
   std::vector<std::uint64_t> selected_layer_ids;  // rows selected in the timeline panel
+  std::optional<EnvelopeSession> envelope_session;  // the open envelope, if any
   EngineViewAids view_aids;
 
   // Change tracking. `revision` counts changes views must notice; `state`
@@ -226,6 +252,11 @@ struct Engine {
   // changing command. Replaced, never changed in place, so lists handed out
   // stay as they were.
   mutable std::shared_ptr<const FrameDisplayCache> display_cache;
+
+  // What the stage draws while levels are open, with the key it was built
+  // for; refilled by `stage_view_document` when the key changes.
+  mutable std::shared_ptr<const StageViewCache> stage_view_cache;
+  HitAreaView hit_area;  // off in a new session
 
   bool dirty() const { return saved_state != state; }
 };

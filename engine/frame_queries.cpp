@@ -13,6 +13,7 @@
 #include "doc/frame_compose.hpp"
 #include "doc/rig_pose.hpp"
 #include "doc/timeline_query.hpp"
+#include "engine/after_command.hpp"
 #include "engine/edit_context.hpp"
 #include "engine/engine.hpp"
 #include "engine/parent_edits.hpp"
@@ -334,6 +335,9 @@ CommandExpected<Keyframe*> editable_keyframe(Engine& engine, EditTarget target) 
   if (!index) return std::unexpected(CommandError::failed("no keyframe at the playhead"));
   Keyframe& keyframe = keyframe_make_mut(layer.keyframes[*index]);
 
+  // The first edit on a motion span edits the posed element; the
+  // after-command step turns the difference into motion keys.
+  if (!engine.motion_capture) engine.motion_capture = motion_key_capture(layer.id, keyframe, frame);
   queue_parented_keyframe(engine.parented_queue, layer.id, frame, parent, keyframe);
   return &keyframe;
 }

@@ -126,10 +126,10 @@ IoExpected<void> memory_vfs_write(MemoryTree& tree, std::string_view path,
   const std::uint64_t old = it == tree.files.end() ? 0 : it->second.size();
   // Computed without wrapping: total_bytes >= old always holds.
   const std::uint64_t kept = tree.total_bytes - old;
-  if (bytes.size() > kMemoryTreeCapBytes - kept) {
+  if (kept > tree.cap_bytes || bytes.size() > tree.cap_bytes - kept) {
     return std::unexpected(
         io_error(IoErrorKind::OutOfMemory, std::string(path) + " does not fit in memory (" +
-                                               std::to_string(kMemoryTreeCapBytes / (1024 * 1024)) +
+                                               std::to_string(tree.cap_bytes / (1024 * 1024)) +
                                                " MB at most)"));
   }
   if (folder_exists(tree, *key)) {

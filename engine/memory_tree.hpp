@@ -29,6 +29,7 @@ struct MemoryTree {
   // Normalised path (names joined with '/') to the file's bytes.
   std::map<std::string, std::vector<std::uint8_t>, MemoryPathLess> files;
   std::uint64_t total_bytes = 0;  // sum of the file lengths; never above the cap
+  std::uint64_t cap_bytes = kMemoryTreeCapBytes;
 };
 
 // The names of `path` joined with '/': both '/' and '\' separate, drive and

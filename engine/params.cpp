@@ -14,6 +14,7 @@
 #include "doc/color_ops.hpp"
 #include "doc/stroke_ops.hpp"
 #include "doc/width_profile.hpp"
+#include "engine/sip_hash.hpp"
 
 namespace kestrova {
 namespace {
@@ -352,84 +353,20 @@ std::optional<std::uint8_t> trace_corner_mode_from_name(std::string_view name) {
 
 namespace {
 
-// SipHash-1-3 under a fixed key: well mixed, and unlike std::hash the same
-// value on every run and every platform.
+// Fixed keys: the same key on every run and every platform.
 constexpr std::uint64_t kOnionKey0 = 0x6b657374726f7661ULL;
 constexpr std::uint64_t kOnionKey1 = 0x6f6e696f6e736b6eULL;
 
-constexpr std::uint64_t rotl(std::uint64_t x, int b) {
-  return (x << b) | (x >> (64 - b));
+void hash_color(HashInput& h, const Rgba& c) {
+  h.u64(4);
+  for (float f : {c.r, c.g, c.b, c.a})
+    h.f32(f);
 }
-
-struct SipState {
-  std::uint64_t v0, v1, v2, v3;
-
-  void round() {
-    v0 += v1;
-    v1 = rotl(v1, 13);
-    v1 ^= v0;
-    v0 = rotl(v0, 32);
-    v2 += v3;
-    v3 = rotl(v3, 16);
-    v3 ^= v2;
-    v0 += v3;
-    v3 = rotl(v3, 21);
-    v3 ^= v0;
-    v2 += v1;
-    v1 = rotl(v1, 17);
-    v1 ^= v2;
-    v2 = rotl(v2, 32);
-  }
-  void absorb(std::uint64_t m) {
-    v3 ^= m;
-    round();
-    v0 ^= m;
-  }
-};
-
-std::uint64_t siphash13(std::span<const std::uint8_t> bytes, std::uint64_t k0, std::uint64_t k1) {
-  SipState s{k0 ^ 0x736f6d6570736575ULL, k1 ^ 0x646f72616e646f6dULL, k0 ^ 0x6c7967656e657261ULL,
-             k1 ^ 0x7465646279746573ULL};
-  const std::size_t whole = bytes.size() / 8 * 8;
-  for (std::size_t i = 0; i < whole; i += 8) {
-    std::uint64_t m = 0;
-    for (int b = 0; b < 8; ++b)
-      m |= std::uint64_t{bytes[i + b]} << (8 * b);
-    s.absorb(m);
-  }
-  std::uint64_t last = std::uint64_t{bytes.size() & 0xff} << 56;
-  for (std::size_t i = whole; i < bytes.size(); ++i)
-    last |= std::uint64_t{bytes[i]} << (8 * (i - whole));
-  s.absorb(last);
-  s.v2 ^= 0xff;
-  for (int r = 0; r < 3; ++r)
-    s.round();
-  return s.v0 ^ s.v1 ^ s.v2 ^ s.v3;
-}
-
-struct HashBytes {
-  std::vector<std::uint8_t> bytes;
-
-  void u8(std::uint8_t v) { bytes.push_back(v); }
-  void u32(std::uint32_t v) {
-    for (int b = 0; b < 4; ++b)
-      bytes.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
-  }
-  void u64(std::uint64_t v) {
-    for (int b = 0; b < 8; ++b)
-      bytes.push_back(static_cast<std::uint8_t>(v >> (8 * b)));
-  }
-  void color(const Rgba& c) {
-    u64(4);
-    for (float f : {c.r, c.g, c.b, c.a})
-      u32(std::bit_cast<std::uint32_t>(f));
-  }
-};
 
 }  // namespace
 
 std::uint64_t render_cache_key(const OnionSkinSettings& settings) {
-  HashBytes h;
+  HashInput h;
   h.bytes.reserve(72);
   h.u8(settings.on ? 1 : 0);
   h.u8(settings.edit_multiple ? 1 : 0);
@@ -440,9 +377,9 @@ std::uint64_t render_cache_key(const OnionSkinSettings& settings) {
   h.u8(settings.fade ? 1 : 0);
   h.u8(settings.outlines ? 1 : 0);
   h.u8(settings.keyframes_only ? 1 : 0);
-  h.color(settings.before_color);
-  h.color(settings.after_color);
-  return siphash13(h.bytes, kOnionKey0, kOnionKey1);
+  hash_color(h, settings.before_color);
+  hash_color(h, settings.after_color);
+  return sip_hash13(h.bytes, kOnionKey0, kOnionKey1);
 }
 
 }  // namespace kestrova

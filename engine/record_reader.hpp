@@ -378,7 +378,7 @@ std::vector<Shared<T>> read_shared_list(Cursor& c, F&& read_into) {
   std::size_t count = 0;
   std::vector<Shared<T>> out;
   read_list(c, [&](Cursor& c2) {
-    Shared<T> record = Shared<T>::make();
+    Shared<T> record = Shared<T>::make_default();
     read_into(c2, record.make_mut());
     if (count < kGathered) {
       head[count++] = std::move(record);

@@ -11,6 +11,7 @@
 #include "engine/edit_stack.hpp"
 #include "engine/engine.hpp"
 #include "engine/frame_queries.hpp"
+#include "engine/stage_view.hpp"
 
 namespace kestrova {
 namespace {
@@ -184,6 +185,7 @@ std::optional<Affine> camera_transform_now(const Engine& engine, std::uint64_t l
 
 void clear_display_caches(Engine& engine) {
   clear_frame_display_cache(engine);
+  clear_stage_view_cache(engine);
 }
 
 std::optional<PropertyRange> property_value_range(std::string_view key) {

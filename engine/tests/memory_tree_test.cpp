@@ -69,25 +69,36 @@ TEST(MemoryTreeTest, SameNamesReachOneFile) {
   EXPECT_EQ(tree.files.size(), 1u);
 }
 
-TEST(MemoryTreeTest, CapsTheTotalAtOneGibibyte) {
+TEST(MemoryTreeTest, CapsTheTotal) {
+  // A small cap keeps the test light; the rule is the same at 1 GiB.
+  constexpr std::uint64_t kCap = 3 * 1024 * 1024;
   MemoryTree tree;
-  ASSERT_TRUE(memory_vfs_write(tree, "big.bin", std::vector<std::uint8_t>(kMemoryTreeCapBytes)));
-  EXPECT_EQ(tree.total_bytes, kMemoryTreeCapBytes);
+  tree.cap_bytes = kCap;
+  ASSERT_TRUE(memory_vfs_write(tree, "big.bin", std::vector<std::uint8_t>(kCap)));
+  EXPECT_EQ(tree.total_bytes, kCap);
   const auto more = memory_vfs_write(tree, "more/one.bin", bytes_of(1));
   ASSERT_FALSE(more.has_value());
   EXPECT_EQ(more.error().kind, IoErrorKind::OutOfMemory);
-  EXPECT_EQ(more.error().message, "more/one.bin does not fit in memory (1024 MB at most)");
+  EXPECT_EQ(more.error().message, "more/one.bin does not fit in memory (3 MB at most)");
   // The size check comes before the folder check: "more" is no folder here,
   // but writing over an existing folder that would not fit names the size.
   ASSERT_TRUE(memory_vfs_write(tree, "big.bin", bytes_of(10)));
   ASSERT_TRUE(memory_vfs_write(tree, "dir/inner.bin", bytes_of(10)));
-  ASSERT_TRUE(
-      memory_vfs_write(tree, "fill.bin", std::vector<std::uint8_t>(kMemoryTreeCapBytes - 20)));
+  ASSERT_TRUE(memory_vfs_write(tree, "fill.bin", std::vector<std::uint8_t>(kCap - 20)));
   const auto over_folder = memory_vfs_write(tree, "dir", bytes_of(1));
   ASSERT_FALSE(over_folder.has_value());
   EXPECT_EQ(over_folder.error().kind, IoErrorKind::OutOfMemory);
-  EXPECT_EQ(tree.total_bytes, kMemoryTreeCapBytes);
+  EXPECT_EQ(tree.total_bytes, kCap);
   EXPECT_FALSE(memory_vfs_is_file(tree, "more/one.bin"));
+}
+
+TEST(MemoryTreeTest, DefaultCapIsOneGibibyte) {
+  MemoryTree tree;
+  EXPECT_EQ(tree.cap_bytes, 1'073'741'824u);
+  tree.total_bytes = tree.cap_bytes;  // as if full, without holding the bytes
+  const auto more = memory_vfs_write(tree, "one.bin", bytes_of(1));
+  ASSERT_FALSE(more.has_value());
+  EXPECT_EQ(more.error().message, "one.bin does not fit in memory (1024 MB at most)");
 }
 
 TEST(MemoryTreeTest, KeepsTheTotalInStepWithReplacingRemovingAndRenaming) {

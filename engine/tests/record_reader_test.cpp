@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/number_text.hpp"
 
@@ -282,6 +283,81 @@ TEST(SingleValues, EveryPathToAFloatRoundsAsTheNumberTextModuleDoes) {
     const float v = std::bit_cast<float>(bits);
     if (!std::isfinite(v)) continue;
     check(f32_text(v));
+  }
+}
+
+TEST(SingleValues, NumbersInsideLongerTextReadAsTheyDoAlone) {
+  // Inside a document the short forms have text enough after them for the
+  // word-at-a-time readers; each must take exactly the number's bytes and
+  // give what the general parser gives, or leave the number to it.
+  const std::string after = ",                   ]";
+  const auto f32_inside = [&](const std::string& number, float& value, std::size_t& taken) {
+    const std::string text = number + after;
+    JsonReader reader(text);
+    Cursor c(reader);
+    value = doc_json_read_f32(c);
+    taken = reader.pos();
+  };
+  std::vector<std::string> numbers = {
+      "0",        "-0",        "7",          "0.5",       "-3.25",      "12.5",       "1.0",
+      "0.0",      "12345678",  "1234567.8",  "1.2345678", "0.0000001",  "16777216",   "16777217",
+      "99999999", "123456789", "1.23456789", "00",        "01.5",       "1e3",        "1.5E-2",
+      "2.50e1",   "-0.000",    "9.999999",   "-7.",       "0.30980393", "1234.56789", "5.",
+  };
+  std::mt19937_64 rng(11);
+  for (int n = 0; n < 5000; ++n) {
+    const std::uint64_t r = rng();
+    std::string text = (r & 1) ? "-" : "";
+    text += std::to_string((r >> 1) % 1000000 >> ((r >> 30) % 20));
+    const int frac = static_cast<int>((r >> 40) % 9);
+    if (frac > 0) text += "." + std::to_string((r >> 8) % 1000000000).substr(0, frac);
+    numbers.push_back(text);
+  }
+  for (const std::string& number : numbers) {
+    float want = 0;
+    const bool valid = number.find_first_not_of("-0123456789.eE") == std::string::npos &&
+                       read_text(number, doc_json_read_f32).has_value();
+    float got = 0;
+    std::size_t taken = 0;
+    if (!valid) {
+      // Malformed numbers are refused inside longer text as well.
+      EXPECT_ANY_THROW(f32_inside(number, got, taken)) << number;
+      continue;
+    }
+    ASSERT_EQ(parse_f32(number, want), NumberParse::ok) << number;
+    ASSERT_NO_THROW(f32_inside(number, got, taken)) << number;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(got), std::bit_cast<std::uint32_t>(want)) << number;
+    EXPECT_EQ(taken, number.size()) << number;
+  }
+
+  struct Case {
+    std::string_view text;
+    std::uint64_t want;  // taken whole when the reading succeeds
+    bool ok;
+  };
+  const Case unsigned_cases[] = {
+      {"0", 0, true},
+      {"9", 9, true},
+      {"1234567", 1234567, true},
+      {"12345678", 12345678, true},
+      {"123456789", 123456789, true},
+      {"1234567890123456789", 1234567890123456789u, true},
+      {"18446744073709551615", UINT64_MAX, true},
+      {"00", 0, false},
+      {"0123", 0, false},
+      {"12.5", 0, false},
+      {"12e1", 0, false},
+  };
+  for (const Case& c : unsigned_cases) {
+    const std::string text = std::string(c.text) + after;
+    JsonReader reader(text);
+    Cursor cursor(reader);
+    if (!c.ok) {
+      EXPECT_ANY_THROW(doc_json_read_u64(cursor)) << c.text;
+      continue;
+    }
+    EXPECT_EQ(doc_json_read_u64(cursor), c.want) << c.text;
+    EXPECT_EQ(reader.pos(), c.text.size()) << c.text;
   }
 }
 
