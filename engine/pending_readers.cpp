@@ -30,10 +30,6 @@ void empty_record_only(Cursor& c, std::string_view expecting, const char* what) 
 
 }  // namespace
 
-Easing doc_read_easing(Cursor& c) {
-  not_yet(c, "eases");
-}
-
 void doc_read_motion(Cursor& c, std::optional<Motion>& out) {
   if (!c.take_null()) not_yet(c, "motion tweens");
   out.reset();
@@ -47,10 +43,6 @@ std::vector<JointAngle> doc_read_pose(Cursor& c) {
   return empty_list_only<JointAngle>(c, "poses");
 }
 
-void doc_read_shape(Cursor& c, Shape&) {
-  not_yet(c, "shapes");
-}
-
 Shared<TextBlock> doc_read_text_block(Cursor& c) {
   not_yet(c, "text blocks");
 }
@@ -59,34 +51,9 @@ std::vector<FilterEntry> doc_read_filter_entries(Cursor& c) {
   return empty_list_only<FilterEntry>(c, "filters");
 }
 
-std::vector<Shared<Symbol>> doc_read_library(Cursor& c) {
-  return empty_list_only<Shared<Symbol>>(c, "symbols");
-}
-
-std::vector<Shared<Bitmap>> doc_read_bitmaps(Cursor& c) {
-  return empty_list_only<Shared<Bitmap>>(c, "bitmaps");
-}
-
-std::vector<Shared<Sound>> doc_read_sounds(Cursor& c) {
-  return empty_list_only<Shared<Sound>>(c, "sounds");
-}
-
-Shared<LibraryTree> doc_read_library_tree(Cursor& c) {
-  empty_record_only(c, "struct LibraryTree", "library folders");
-  return Shared<LibraryTree>::make();
-}
-
 Shared<PublishProfile> doc_read_publish_profile(Cursor& c) {
   empty_record_only(c, "struct PublishProfile", "publish settings");
   return Shared<PublishProfile>::make(default_publish_profile());
-}
-
-std::vector<Swatch> doc_read_swatches(Cursor& c) {
-  return empty_list_only<Swatch>(c, "swatches");
-}
-
-std::vector<SavedEase> doc_read_saved_eases(Cursor& c) {
-  return empty_list_only<SavedEase>(c, "saved eases");
 }
 
 Shared<DataSet> doc_read_data_set(Cursor& c) {

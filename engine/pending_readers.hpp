@@ -14,31 +14,36 @@
 
 #include "base/shared.hpp"
 #include "doc/document.hpp"
+#include "engine/ease_reader.hpp"
 #include "engine/frame_sound_reader.hpp"
+#include "engine/library_reader.hpp"
+#include "engine/media_reader.hpp"
+#include "engine/paint_reader.hpp"
 #include "engine/rig_reader.hpp"
 #include "engine/script_reader.hpp"
+#include "engine/shape_reader.hpp"
 #include "engine/tween_reader.hpp"
 
 namespace kestrova {
 
 class Cursor;
 
-Easing doc_read_easing(Cursor& c);
 void doc_read_motion(Cursor& c, std::optional<Motion>& out);  // null: none
 std::vector<ShapeHint> doc_read_shape_hints(Cursor& c);
 std::vector<JointAngle> doc_read_pose(Cursor& c);
-void doc_read_shape(Cursor& c, Shape& out);
 Shared<TextBlock> doc_read_text_block(Cursor& c);
 std::vector<FilterEntry> doc_read_filter_entries(Cursor& c);
 
-// The document body's library and document-wide records.
-std::vector<Shared<Symbol>> doc_read_library(Cursor& c);
-std::vector<Shared<Bitmap>> doc_read_bitmaps(Cursor& c);
-std::vector<Shared<Sound>> doc_read_sounds(Cursor& c);
-Shared<LibraryTree> doc_read_library_tree(Cursor& c);        // {}: no folders
+// The document body's records not read yet.
 Shared<PublishProfile> doc_read_publish_profile(Cursor& c);  // {}: the defaults
-std::vector<Swatch> doc_read_swatches(Cursor& c);
-std::vector<SavedEase> doc_read_saved_eases(Cursor& c);
-Shared<DataSet> doc_read_data_set(Cursor& c);  // {}: no tables
+Shared<DataSet> doc_read_data_set(Cursor& c);                // {}: no tables
+
+// The names the body reader knows the symbol and saved-ease lists by.
+inline std::vector<Shared<Symbol>> doc_read_library(Cursor& c) {
+  return doc_read_symbols(c);
+}
+inline std::vector<SavedEase> doc_read_saved_eases(Cursor& c) {
+  return doc_read_saved_ease(c);
+}
 
 }  // namespace kestrova

@@ -67,7 +67,7 @@ TEST(ElementReader, RequiredKeysKindsAndParticularMessages) {
       {R"({"id": 7, "kind": {"Camera": {}}})", "invalid type: map, expected unit"},
       {R"({"id": 7, "kind": {"Camera": null, "Group": {}}})", "expected value"},
       {R"({"id": 7, "kind": null})", "expected value"},
-      {R"({"id": 7, "kind": {"Shape": {}}})", "shapes can't be read yet"},
+      {R"({"id": 7, "kind": {"Shape": {}}})", "missing field `path`"},
       {R"({"id": 7, "kind": {"Text": {}}})", "text blocks can't be read yet"},
       {R"({"id": 7, "transform": [1, 0, 0, 1, 0, 0], "kind": "Camera"})",
        "invalid type: integer `1`, expected an array of length 6"},

@@ -93,11 +93,15 @@ TEST(KeyframeReader, RequiredKeysAndParticularMessages) {
       {R"([{"start": 0, "duration": 1, "tween": 5}])",
        "invalid type: integer `5`, expected struct Tween"},
       {R"([{"start": 0, "duration": 1, "start": 0}])", "duplicate field `start`"},
+      {R"([{"start": 0, "duration": 1, "tween": {"easing": "QuadIn"}}])", "ok"},
+      {R"([{"start": 0, "duration": 1, "tween": {"groups": [["scale", "quadin"]]}}])",
+       "unknown variant `quadin`, expected one of `Linear`, `QuadIn`, `QuadOut`, `QuadInOut`, "
+       "`CubicIn`, `CubicOut`, `CubicInOut`, `Classic`, `CubicBezier`, `QuartIn`, `QuartOut`, "
+       "`QuartInOut`, `QuintIn`, `QuintOut`, `QuintInOut`, `SineIn`, `SineOut`, `SineInOut`, "
+       "`BackIn`, `BackOut`, `BackInOut`, `CircIn`, `CircOut`, `CircInOut`, `BounceIn`, "
+       "`BounceOut`, `BounceInOut`, `ElasticIn`, `ElasticOut`, `ElasticInOut`, `Custom`, "
+       "`Sampled`"},
       // Keys whose formats are not read yet are refused, not dropped.
-      {R"([{"start": 0, "duration": 1, "tween": {"easing": "QuadIn"}}])",
-       "eases can't be read yet"},
-      {R"([{"start": 0, "duration": 1, "tween": {"groups": [["scale", "QuadIn"]]}}])",
-       "eases can't be read yet"},
       {R"([{"start": 0, "duration": 1, "motion": {}}])", "motion tweens can't be read yet"},
       {R"([{"start": 0, "duration": 1, "hints": [{}]}])", "shape hints can't be read yet"},
       {R"([{"start": 0, "duration": 1, "sound": {"sound": 1}}])", "ok"},

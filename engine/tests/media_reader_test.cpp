@@ -1,0 +1,160 @@
+#include "engine/media_reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/record_reader.hpp"
+
+namespace kestrova {
+namespace {
+
+template <class F>
+std::string fault(std::string_view text, F read) {
+  const auto r = read_text(text, [&](Cursor& c) {
+    read(c);
+    return 0;
+  });
+  return r ? "ok" : r.error().message;
+}
+
+using ByteList = std::vector<std::uint8_t>;
+
+TEST(MediaReader, Base64Forms) {
+  struct Case {
+    std::string_view text;
+    std::optional<ByteList> want;
+  };
+  const Case cases[] = {
+      {"", ByteList{}},
+      {" \n\t\r\f", ByteList{}},
+      {"QQ==", ByteList{0x41}},
+      {"QUI=", ByteList{0x41, 0x42}},
+      {"QUJD", ByteList{0x41, 0x42, 0x43}},
+      {"Q Q\n= =", ByteList{0x41}},
+      {"QQ==QQ==", ByteList{0x41, 0x41}},
+      {"QR==", ByteList{0x41}},  // bits past the byte are ignored
+      {"+/+/", ByteList{0xFB, 0xFF, 0xBF}},
+      {"QUJDRE VGR0g=", ByteList{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}},
+      {"QQ", std::nullopt},
+      {"Q===", std::nullopt},
+      {"====", std::nullopt},
+      {"Q=Q=", std::nullopt},
+      {"-_8=", std::nullopt},
+      {"QQ==\v", std::nullopt},
+      {"QUJ", std::nullopt},
+      {"QUJDR", std::nullopt},
+      {"QUJD\x80QQ==", std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(base64_decode_lenient(c.text), c.want) << c.text;
+  // Every length of bytes, every value, through the fast groups and the tail.
+  ByteList bytes;
+  std::string text;
+  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  for (int n = 0; n < 300; ++n) {
+    bytes.push_back(static_cast<std::uint8_t>(n * 37 + 11));
+    text.clear();
+    for (std::size_t i = 0; i < bytes.size(); i += 3) {
+      const std::size_t left = bytes.size() - i;
+      std::uint32_t v = std::uint32_t{bytes[i]} << 16;
+      if (left > 1) v |= std::uint32_t{bytes[i + 1]} << 8;
+      if (left > 2) v |= bytes[i + 2];
+      text += alphabet[(v >> 18) & 63];
+      text += alphabet[(v >> 12) & 63];
+      text += left > 1 ? alphabet[(v >> 6) & 63] : '=';
+      text += left > 2 ? alphabet[v & 63] : '=';
+    }
+    ASSERT_EQ(base64_decode_lenient(text), bytes) << n;
+  }
+}
+
+TEST(MediaReader, BitmapsWithTheirDefaults) {
+  const auto list = read_text(
+      R"([{"id": 1, "name": "Sky", "width": 4, "height": 2, "png": ""},
+          [2, "Sea", 4294967295, 0, "QQ==", false]])",
+      doc_read_bitmaps);
+  ASSERT_TRUE(list) << list.error().text();
+  ASSERT_EQ(list->size(), 2u);
+  const Bitmap& sky = *(*list)[0];
+  EXPECT_EQ(sky.id, 1u);
+  EXPECT_EQ(sky.name, "Sky");
+  EXPECT_EQ(sky.width, 4u);
+  EXPECT_EQ(sky.height, 2u);
+  ASSERT_TRUE(sky.png);
+  EXPECT_TRUE(sky.png->empty());
+  EXPECT_TRUE(sky.smoothing);
+  const Bitmap& sea = *(*list)[1];
+  EXPECT_EQ(sea.width, UINT32_MAX);
+  EXPECT_EQ(*sea.png, ByteList{0x41});
+  EXPECT_FALSE(sea.smoothing);
+  // Each record gets a decode slot of its own.
+  EXPECT_FALSE(sky.decoded.shares_with(sea.decoded));
+}
+
+TEST(MediaReader, SoundsReadEveryKey) {
+  const auto list = read_text(
+      R"([{"id": 5, "name": "Hit", "format": {"ogg": null}, "rate": 22050, "channels": 65535,
+           "frames": 18446744073709551615, "data": "QUJD"}])",
+      doc_read_sounds);
+  ASSERT_TRUE(list) << list.error().text();
+  ASSERT_EQ(list->size(), 1u);
+  const Sound& s = *(*list)[0];
+  EXPECT_EQ(s.id, 5u);
+  EXPECT_EQ(s.format, SoundFormat::ogg);
+  EXPECT_EQ(s.rate, 22050u);
+  EXPECT_EQ(s.channels, 65535u);
+  EXPECT_EQ(s.frames, UINT64_MAX);
+  EXPECT_EQ(*s.data, (ByteList{'A', 'B', 'C'}));
+}
+
+TEST(MediaReader, Faults) {
+  struct Case {
+    std::string_view text;
+    std::string want;
+  };
+  const Case bitmaps[] = {
+      {"null", "invalid type: null, expected a sequence"},
+      {"[true]", "invalid type: boolean `true`, expected struct Bitmap"},
+      {R"([{"name": "a"}])", "missing field `id`"},
+      {R"([{"id": 1, "name": "a", "width": 1, "height": 1}])", "missing field `png`"},
+      {R"([[1, "Sky", 4, 2]])", "invalid length 4, expected struct Bitmap with 6 elements"},
+      {R"([{"id": 1, "png": "", "png": ""}])", "duplicate field `png`"},
+      {R"([{"id": 1, "name": "a", "width": 1, "height": 1, "png": 5}])",
+       "invalid type: integer `5`, expected a string"},
+      {R"([{"id": 1, "name": "a", "width": 1, "height": 1, "png": "QQ"}])",
+       "bitmap data is not valid base64"},
+      // Refused as soon as it is read, before any later key.
+      {R"([{"id": 1, "name": "a", "width": 1, "height": 1, "png": "Q===", "smoothing": 1}])",
+       "bitmap data is not valid base64"},
+      {R"([{"id": 1, "name": "a", "width": -1, "height": 1, "png": ""}])",
+       "invalid value: integer `-1`, expected u32"},
+  };
+  for (const Case& c : bitmaps)
+    EXPECT_EQ(fault(c.text, doc_read_bitmaps), c.want) << c.text;
+
+  const std::string sound =
+      R"("id": 1, "name": "a", "format": "wav", "rate": 44100, "channels": 2, "frames": 10)";
+  const std::string sounds[][2] = {
+      {"[{" + sound + R"(, "data": "%%%%"}])", "bitmap data is not valid base64"},
+      {R"([{"id": 1, "name": "a", "format": "wav", "rate": 1, "channels": 2, "data": ""}])",
+       "missing field `frames`"},
+      {"[{" + sound + R"(, "data": "", "channels": 1}])", "duplicate field `channels`"},
+      {R"([{"id": 1, "name": "a", "format": "WAV"}])",
+       "unknown variant `WAV`, expected one of `wav`, `ogg`, `mp3`"},
+      {R"([{"id": 1, "name": "a", "format": "wav", "rate": 1, "channels": 65536}])",
+       "invalid value: integer `65536`, expected u16"},
+      {R"([{"id": 1, "name": "a", "format": "wav", "rate": 1, "channels": -1}])",
+       "invalid value: integer `-1`, expected u16"},
+      {R"([{"id": 1, "name": "a", "format": "wav", "rate": 1, "channels": 2.5}])",
+       "invalid type: floating point `2.5`, expected u16"},
+      {R"([[1, "a", "wav", 1, 2, 3]])", "invalid length 6, expected struct Sound with 7 elements"},
+  };
+  for (const auto& c : sounds)
+    EXPECT_EQ(fault(c[0], doc_read_sounds), c[1]) << c[0];
+}
+
+}  // namespace
+}  // namespace kestrova

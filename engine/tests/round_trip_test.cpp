@@ -1,0 +1,260 @@
+// A document holding every record the readers know is written, read back
+// equal, and written again to the same bytes, in both layouts.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "doc/custom_ease.hpp"
+#include "doc/ease_points.hpp"
+#include "doc/equality.hpp"
+#include "doc/path_table.hpp"
+#include "doc/tests/scene_fixtures.hpp"
+#include "engine/doc_json_writer.hpp"
+#include "engine/document_reader.hpp"
+#include "engine/document_writer.hpp"
+
+namespace kestrova {
+namespace {
+
+using fixture::rect_path;
+
+Bytes bytes(std::vector<std::uint8_t> v) {
+  return Bytes::make(std::move(v));
+}
+
+Shared<Element> shape_with(std::uint64_t id, Shape shape, Affine transform = {}) {
+  Element e;
+  e.id = id;
+  e.name = id % 2 ? "" : "part " + std::to_string(id);
+  e.transform = transform;
+  e.kind = std::move(shape);
+  return Shared<Element>::make(std::move(e));
+}
+
+// One shape of each paint, stroke form and warp.
+std::vector<Shared<Element>> shapes(const Shared<Path>& shared_outline) {
+  const std::vector<GradientStop> ramp = {
+      {0, {1, 0, 0, 1}}, {0.5f, {0, 1, 0, 0.5f}}, {1, {0, 0, 1, 1}}};
+  std::vector<Shared<Element>> out;
+
+  Shape solid;
+  solid.path = shared_outline;
+  solid.fill = Paint{SolidPaint{{0.25f, 0.5f, 0.75f, 1}}};
+  out.push_back(shape_with(101, solid));
+
+  Shape linear;
+  linear.path = rect_path(20, 5);
+  linear.fill = Paint{LinearGradient{{0, 0}, {20, 0}, ramp, Spread::reflect, true}};
+  linear.fill_rule = FillRule::EvenOdd;
+  linear.merge = true;
+  Stroke dashed;
+  dashed.color = {0, 0, 0, 1};
+  dashed.width = 2.5f;
+  dashed.style.cap = LineCap::butt;
+  dashed.style.join = LineJoin::miter;
+  dashed.style.miter_limit = 8;
+  dashed.style.dash = DashedDash{1.5f, Shared<std::vector<float>>::make(std::vector<float>{4, 2})};
+  linear.stroke = dashed;
+  out.push_back(shape_with(102, linear, Affine::translate(5, -3)));
+
+  Shape radial;
+  radial.path = shared_outline;
+  RadialGradient r;
+  r.center = {5, 5};
+  r.radius = 7;
+  r.focal = -0.25f;
+  r.stops = ramp;
+  r.spread = Spread::repeat;
+  r.matrix = Affine{{1, 0.5f, 0, 2, 3, 4}};
+  radial.fill = Paint{r};
+  Stroke profiled;
+  profiled.color = {1, 1, 0, 1};
+  profiled.width = 4;
+  profiled.profile = WidthProfile::make(std::vector<WidthPoint>{{0, 0.5f, 1}, {1, 2, 0}});
+  profiled.style.dash = DottedDash{3};
+  radial.stroke = profiled;
+  out.push_back(shape_with(103, radial));
+
+  Shape empty_ramp;
+  empty_ramp.path = rect_path(1, 1);
+  empty_ramp.fill = Paint{RadialGradient{{0, 0}, 1, 0, {}, Spread::pad, false, Affine{}}};
+  out.push_back(shape_with(104, empty_ramp));
+
+  Shape tiled;
+  tiled.path = rect_path(64, 64);
+  tiled.fill = Paint{BitmapFill{40, true, Affine::scale(0.5f, 0.5f)}};
+  Warp warp;
+  warp.rest = rect_path(64, 64);
+  warp.resolution = 16;
+  warp.pins = {{7, {0, 0}, {1, 2}}, {8, {64, 64}, {60, 70}}};
+  warp.outline_hash = 0x0123456789abcdefu;
+  tiled.warp = Shared<Warp>::make(std::move(warp));
+  out.push_back(shape_with(105, tiled));
+
+  Shape plain;
+  plain.path = rect_path(3, 4);
+  plain.fill = Paint{BitmapFill{40, false, Affine{}}};
+  Stroke stroke_only;
+  stroke_only.color = {0.5f, 0.5f, 0.5f, 1};
+  plain.stroke = stroke_only;
+  out.push_back(shape_with(106, plain));
+  return out;
+}
+
+Tween tween(Easing easing, std::vector<std::pair<TweenGroup, Easing>> groups = {}) {
+  Tween t;
+  t.easing = std::move(easing);
+  t.groups = std::move(groups);
+  return t;
+}
+
+Shared<Keyframe> keyframe(std::uint32_t start, std::vector<Shared<Element>> elements,
+                          std::optional<Tween> t = std::nullopt) {
+  Keyframe k;
+  k.start = start;
+  k.duration = 5;
+  k.elements = std::move(elements);
+  k.tween = std::move(t);
+  return Shared<Keyframe>::make(std::move(k));
+}
+
+Document rich_document() {
+  Document doc = new_document();
+  const Shared<Path> outline = rect_path(10, 10);
+
+  const Easing custom = Easing::custom(Shared<std::vector<EasePoint>>::make(
+      ease_points_sanitized({{{0, 0}, {0, 0}, {0.2f, 0.1f}, false},
+                             {{0.4f, 0.8f}, {-0.1f, 0}, {0.1f, 0}, true},
+                             {{1, 1}, {-0.2f, 0}, {0, 0}, false}})));
+  const std::vector<float> samples = {0, 0.1f, 0.45f, 0.9f, 1};
+  const Easing sampled = Easing::from_samples(
+      Shared<SampledEase>::make(plugin_ease_curve("Bouncy", "acme.eases", "bounce-2", samples)));
+
+  Layer& layer = layer_make_mut(scene_make_mut(doc.scenes[0]).timeline.layers[0]);
+  layer.keyframes = {
+      keyframe(0, shapes(outline),
+               tween(Easing::preset(EasingKind::BackOut),
+                     {{TweenGroup::scale, Easing::classic(-40)},
+                      {TweenGroup::position, Easing::cubic_bezier(0.42f, 0, 0.58f, 1)}})),
+      keyframe(5, {fixture::instance(110, 30, Affine::translate(10, 10))}, tween(custom)),
+      keyframe(10, {fixture::instance(111, 31)}, tween(sampled)),
+      keyframe(15, {}),
+  };
+
+  Symbol ball;
+  ball.id = 30;
+  ball.name = "Ball";
+  ball.kind = SymbolKind::MovieClip;
+  ball.linkage = Linkage{"game.Ball", ""};
+  ball.scale_grid_kept = ScaleGrid{1, 9, 2, 8};
+  Layer inner = layer_new(32, "Art");
+  inner.keyframes = {keyframe(0, {shape_with(33, [&] {
+                                Shape s;
+                                s.path = outline;
+                                s.fill = Paint{SolidPaint{{1, 0, 0, 1}}};
+                                return s;
+                              }())})};
+  ball.timeline.layers.push_back(Shared<Layer>::make(std::move(inner)));
+  doc.library.push_back(Shared<Symbol>::make(std::move(ball)));
+
+  Symbol button;
+  button.id = 31;
+  button.name = "Go \"now\"";
+  button.kind = SymbolKind::Button;
+  button.scale_grid = ScaleGrid{0, 10, 0, 10};
+  button.timeline.layers.push_back(Shared<Layer>::make(layer_new(34, "Up")));
+  doc.library.push_back(Shared<Symbol>::make(std::move(button)));
+
+  Bitmap bmp;
+  bmp.id = 40;
+  bmp.name = "pixels";
+  bmp.width = 2;
+  bmp.height = 1;
+  std::vector<std::uint8_t> png;
+  for (int i = 0; i < 1000; ++i)
+    png.push_back(static_cast<std::uint8_t>(i * 7));
+  bmp.png = bytes(std::move(png));
+  bmp.smoothing = false;
+  doc.bitmaps.push_back(Shared<Bitmap>::make(std::move(bmp)));
+  Bitmap empty_bmp;
+  empty_bmp.id = 42;
+  empty_bmp.name = "nothing";
+  empty_bmp.png = bytes({});
+  doc.bitmaps.push_back(Shared<Bitmap>::make(std::move(empty_bmp)));
+
+  Sound snd;
+  snd.id = 41;
+  snd.name = "beep";
+  snd.format = SoundFormat::ogg;
+  snd.rate = 22050;
+  snd.channels = 1;
+  snd.frames = 12345;
+  snd.data = bytes({9, 8, 7, 6, 5});
+  doc.sounds.push_back(Shared<Sound>::make(std::move(snd)));
+
+  LibraryTree& tree = doc.library_tree.make_mut();
+  tree.folders = {{50, "Art", std::nullopt}, {51, "Buttons", 50}};
+  tree.placed[{LibraryItemKind::symbol, 30}] = 50;
+  tree.placed[{LibraryItemKind::symbol, 31}] = 51;
+  tree.placed[{LibraryItemKind::bitmap, 40}] = 50;
+  tree.placed[{LibraryItemKind::sound, 41}] = 51;
+
+  doc.eases.make_mut() = {{"snap", Easing::cubic_bezier(0.1f, 0.2f, 0.3f, 1)},
+                          {"curve", custom},
+                          {"plug", sampled},
+                          {"soft", Easing::preset(EasingKind::SineInOut)}};
+  doc.swatches.make_mut() = {
+      {"", SwatchSolid{{0.1f, 0.2f, 0.3f, 1}}},
+      {"Fire", SwatchLinear{{{0, {1, 0, 0, 1}}, {1, {1, 1, 0, 1}}}, Spread::reflect, true}},
+      {"Halo", SwatchRadial{{{0, {1, 1, 1, 1}}, {1, {1, 1, 1, 0}}}, Spread::pad, false, 0.5f}},
+  };
+  doc.next_id = 500;
+  return doc;
+}
+
+std::string text_of(const Document& doc, JsonLayout layout) {
+  const auto text = write_document_json_as(doc, layout);
+  EXPECT_TRUE(text) << text.error();
+  return text ? *text : std::string();
+}
+
+// Where two texts part, with a little of each, rather than both whole.
+std::string first_difference(const std::string& a, const std::string& b) {
+  std::size_t i = 0;
+  while (i < a.size() && i < b.size() && a[i] == b[i])
+    ++i;
+  if (i == a.size() && i == b.size()) return "same";
+  const std::size_t from = i < 40 ? 0 : i - 40;
+  return "at byte " + std::to_string(i) + ": ..." + a.substr(from, 80) + " / ..." +
+         b.substr(from, 80);
+}
+
+TEST(RoundTrip, EveryRecordReadsBackEqualAndWritesTheSameBytes) {
+  const Document doc = rich_document();
+  for (const JsonLayout layout : {JsonLayout::compact, JsonLayout::pretty}) {
+    const std::string first = text_of(doc, layout);
+    const auto read = read_document_json(first);
+    ASSERT_TRUE(read) << read.error().payload();
+    EXPECT_TRUE(document_equal(*read, doc));
+    EXPECT_EQ(first_difference(text_of(*read, layout), first), "same");
+  }
+  EXPECT_EQ(path_table_state(), PathTableState::none);
+}
+
+TEST(RoundTrip, ASharedOutlineStaysSharedThroughTheTable) {
+  const auto read = read_document_json(text_of(rich_document(), JsonLayout::compact));
+  ASSERT_TRUE(read) << read.error().payload();
+  const Keyframe& first = *(*read).scenes[0]->timeline.layers[0]->keyframes[0];
+  const auto& a = std::get<Shape>(first.elements[0]->kind);
+  const auto& c = std::get<Shape>(first.elements[2]->kind);
+  EXPECT_TRUE(a.path.same(c.path));
+  const Symbol& ball = *(*read).library[0];
+  const auto& inner = std::get<Shape>(ball.timeline.layers[0]->keyframes[0]->elements[0]->kind);
+  EXPECT_TRUE(inner.path.same(a.path));
+}
+
+}  // namespace
+}  // namespace kestrova
