@@ -27,7 +27,7 @@ DocumentChoice document_choice(const DocumentArgs& document) {
   return {};
 }
 
-std::string_view subcommand_name(CommandIndex index) {
+std::string_view subcommand_name(SubcommandIndex index) {
   static constexpr std::array<std::string_view, kSubcommandCount> kNames = {
       "info", "fla-dump", "render",  "render-seq", "gif", "apng",
       "webp", "export",   "formats", "commands",   "run", "exec",

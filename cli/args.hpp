@@ -204,13 +204,13 @@ struct McpArgs {
 };
 
 // One alternative per subcommand, in the subcommand table's order; apng and
-// webp share MotionArgs, so pick alternatives by index (CommandIndex), not by
+// webp share MotionArgs, so pick alternatives by index (SubcommandIndex), not by
 // type. `commands` holds nothing.
 using Commands = std::variant<InfoArgs, FlaDumpArgs, RenderArgs, RenderSeqArgs, GifArgs, MotionArgs,
                               MotionArgs, ExportArgs, FormatsArgs, std::monostate, RunArgs,
                               ExecArgs, NewArgs, GuideArgs, BenchArgs, ServeArgs, McpArgs>;
 
-enum class CommandIndex : std::size_t {
+enum class SubcommandIndex : std::size_t {
   info,
   fla_dump,
   render,
@@ -232,11 +232,11 @@ enum class CommandIndex : std::size_t {
 inline constexpr std::size_t kSubcommandCount = 17;
 
 // The subcommand's name as typed on the command line ("render-seq").
-std::string_view subcommand_name(CommandIndex index);
+std::string_view subcommand_name(SubcommandIndex index);
 
 struct Cli {
   Commands command;
-  CommandIndex index() const { return static_cast<CommandIndex>(command.index()); }
+  SubcommandIndex index() const { return static_cast<SubcommandIndex>(command.index()); }
 };
 
 }  // namespace kestrova

@@ -2,56 +2,80 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "cli/subcommands.hpp"
 
 namespace kestrova {
 namespace {
 
-// What each subcommand still waits for in this build.
-std::string_view missing_part(const Cli& cli) {
-  switch (cli.index()) {
-    case CommandIndex::info:
-      return "the engine session and the document reader";
-    case CommandIndex::fla_dump:
+template <SubcommandIndex I>
+const auto& record(const Cli& cli) {
+  return std::get<static_cast<std::size_t>(I)>(cli.command);
+}
+
+// What a subcommand still waits for in this build; empty for the ones that
+// run.
+std::string_view missing_part(SubcommandIndex index) {
+  switch (index) {
+    case SubcommandIndex::fla_dump:
       return "the legacy .fla container reader";
-    case CommandIndex::render:
-    case CommandIndex::render_seq:
+    case SubcommandIndex::render:
+    case SubcommandIndex::render_seq:
       return "the renderer and the PNG export commands";
-    case CommandIndex::gif:
+    case SubcommandIndex::gif:
       return "the GIF export command";
-    case CommandIndex::apng:
+    case SubcommandIndex::apng:
       return "the animated PNG export command";
-    case CommandIndex::webp:
+    case SubcommandIndex::webp:
       return "the animated WebP export command";
-    case CommandIndex::export_:
-    case CommandIndex::formats:
+    case SubcommandIndex::export_:
+    case SubcommandIndex::formats:
       return "the export commands and their format table";
-    case CommandIndex::commands:
-      return "the engine's command table";
-    case CommandIndex::run:
-    case CommandIndex::exec:
-      return "the engine session and its command runner";
-    case CommandIndex::new_:
-      return "the file.new and file.save commands";
-    case CommandIndex::guide:
+    case SubcommandIndex::guide:
       return "the user guide";
-    case CommandIndex::bench:
-      return "the engine session and the stress benchmark";
-    case CommandIndex::serve:
-      return "the engine session and the serve loop";
-    case CommandIndex::mcp:
+    case SubcommandIndex::bench:
+      return "the stress benchmark";
+    case SubcommandIndex::serve:
+      return "the serve loop";
+    case SubcommandIndex::mcp:
       return "the MCP server";
+    case SubcommandIndex::info:
+    case SubcommandIndex::commands:
+    case SubcommandIndex::run:
+    case SubcommandIndex::exec:
+    case SubcommandIndex::new_:
+      break;
   }
-  return "the engine";
+  return {};
+}
+
+// Said plainly rather than pretending success.
+CliError not_built(SubcommandIndex index) {
+  std::string message(subcommand_name(index));
+  message += " is not available in this build yet: it needs ";
+  message += missing_part(index);
+  return CliError::failed(std::move(message));
 }
 
 }  // namespace
 
-std::expected<void, CliError> dispatch_command(Cli cli, TextSink&, TextSink&) {
-  // No subcommand can run yet: say so plainly rather than pretend success.
-  std::string message(subcommand_name(cli.index()));
-  message += " is not available in this build yet: it needs ";
-  message += missing_part(cli);
-  return std::unexpected(CliError::failed(std::move(message)));
+std::expected<void, CliError> dispatch_command(Cli cli, TextSink& out, TextSink& err) {
+  switch (cli.index()) {
+    case SubcommandIndex::info:
+      return run_info(record<SubcommandIndex::info>(cli), out, err);
+    case SubcommandIndex::commands:
+      return run_commands(out);
+    case SubcommandIndex::run:
+      return run_script(record<SubcommandIndex::run>(cli), out, err);
+    case SubcommandIndex::exec:
+      return run_exec(record<SubcommandIndex::exec>(cli), out, err);
+    case SubcommandIndex::new_:
+      return run_new(record<SubcommandIndex::new_>(cli), out);
+    default:
+      break;
+  }
+  return std::unexpected(not_built(cli.index()));
 }
 
 }  // namespace kestrova

@@ -236,7 +236,7 @@ Read<McpArgs> read_mcp(Matches& m) {
   return args;
 }
 
-template <CommandIndex I, typename T>
+template <SubcommandIndex I, typename T>
 Read<Commands> as_command(Read<T> record) {
   if (!record) return std::unexpected(std::move(record.error()));
   return Commands(std::in_place_index<static_cast<std::size_t>(I)>, std::move(*record));
@@ -294,12 +294,12 @@ std::expected<void, ParseError> complete_mcp(const McpArgs& args, const Matches&
 
 std::expected<void, ParseError> complete(Cli& cli, const Matches& matches) {
   switch (cli.index()) {
-    case CommandIndex::run:
-      return complete_run(std::get<static_cast<std::size_t>(CommandIndex::run)>(cli.command));
-    case CommandIndex::exec:
-      return complete_exec(std::get<static_cast<std::size_t>(CommandIndex::exec)>(cli.command));
-    case CommandIndex::mcp:
-      return complete_mcp(std::get<static_cast<std::size_t>(CommandIndex::mcp)>(cli.command),
+    case SubcommandIndex::run:
+      return complete_run(std::get<static_cast<std::size_t>(SubcommandIndex::run)>(cli.command));
+    case SubcommandIndex::exec:
+      return complete_exec(std::get<static_cast<std::size_t>(SubcommandIndex::exec)>(cli.command));
+    case SubcommandIndex::mcp:
+      return complete_mcp(std::get<static_cast<std::size_t>(SubcommandIndex::mcp)>(cli.command),
                           *matches.subcommand);
     default:
       return {};
@@ -315,15 +315,16 @@ std::expected<Commands, ParseError> read_command(Matches& matches) {
   }
   Matches& m = *matches.subcommand;
   const std::string& name = matches.subcommand_name;
-  std::optional<CommandIndex> index;
+  std::optional<SubcommandIndex> index;
   for (std::size_t i = 0; i < kSubcommandCount; ++i) {
-    if (subcommand_name(static_cast<CommandIndex>(i)) == name) index = static_cast<CommandIndex>(i);
+    if (subcommand_name(static_cast<SubcommandIndex>(i)) == name)
+      index = static_cast<SubcommandIndex>(i);
   }
   if (!index) {
     return std::unexpected(ParseError{ParseErrorKind::invalid_subcommand,
                                       "the subcommand '" + name + "' wasn't recognized", false});
   }
-  using enum CommandIndex;
+  using enum SubcommandIndex;
   switch (*index) {
     case info:
       return as_command<info>(read_info(m));

@@ -4,6 +4,7 @@
 #include "engine/catalogue.hpp"
 #include "engine/catalogue_rows.hpp"
 #include "engine/describe_document.hpp"
+#include "engine/file_commands.hpp"
 #include "engine/undo_steps.hpp"
 
 namespace kestrova {
@@ -11,14 +12,14 @@ namespace {
 
 // The core file, edit and document commands.
 constexpr CatalogueRow kCoreRows[] = {
-    {"file.new", "New", "File", "Ctrl+N", kKeeps, "{width?, height?, fps?}"},
+    {"file.new", "New", "File", "Ctrl+N", kKeeps, "{width?, height?, fps?}", cmd_file_new},
     {"file.new_sample", "New from Sample", "File", "", kKeeps,
      "{which?: demo (default) | interactive (a menu with a Play button, for Test Movie) | arm "
      "(three parented layers, ADR 0113)}"},
     {"file.open", "Open…", "File", "Ctrl+O", kKeeps,
      "{path, unsaved? (opens it as unsaved work: a restored copy), untitled? (with no file name, "
      "so Save asks for one)}"},
-    {"file.save", "Save", "File", "Ctrl+S", kKeeps, "{path?, confirm?}"},
+    {"file.save", "Save", "File", "Ctrl+S", kKeeps, "{path?, confirm?}", cmd_file_save},
     {"file.save_as", "Save As…", "File", "Ctrl+Shift+S", kKeeps, "{path, confirm?}"},
     {"file.export_png", "Export Frame as PNG…", "File/Export", "", kKeeps,
      "{path, frame? (in the current scene), scale?, background? (default true: the stage colour; "

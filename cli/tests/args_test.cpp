@@ -39,13 +39,13 @@ TEST(Args, OwnedJsonCopiesAreDeep) {
 }
 
 TEST(Args, SubcommandNamesFollowTheAlternatives) {
-  EXPECT_EQ(subcommand_name(CommandIndex::info), "info");
-  EXPECT_EQ(subcommand_name(CommandIndex::render_seq), "render-seq");
-  EXPECT_EQ(subcommand_name(CommandIndex::webp), "webp");
-  EXPECT_EQ(subcommand_name(CommandIndex::export_), "export");
-  EXPECT_EQ(subcommand_name(CommandIndex::new_), "new");
-  EXPECT_EQ(subcommand_name(CommandIndex::mcp), "mcp");
-  EXPECT_EQ(static_cast<std::size_t>(CommandIndex::mcp) + 1, kSubcommandCount);
+  EXPECT_EQ(subcommand_name(SubcommandIndex::info), "info");
+  EXPECT_EQ(subcommand_name(SubcommandIndex::render_seq), "render-seq");
+  EXPECT_EQ(subcommand_name(SubcommandIndex::webp), "webp");
+  EXPECT_EQ(subcommand_name(SubcommandIndex::export_), "export");
+  EXPECT_EQ(subcommand_name(SubcommandIndex::new_), "new");
+  EXPECT_EQ(subcommand_name(SubcommandIndex::mcp), "mcp");
+  EXPECT_EQ(static_cast<std::size_t>(SubcommandIndex::mcp) + 1, kSubcommandCount);
   EXPECT_EQ(std::variant_size_v<Commands>, kSubcommandCount);
 }
 

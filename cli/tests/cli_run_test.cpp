@@ -30,8 +30,8 @@ TEST(CliRun, StatusFollowsTheOutcome) {
        "error: --launch-profile and --profile-root belong to the Kestrova Nightly window "
        "(`--launch-profile=nightly-v1`); "},
       // A subcommand whose engine parts are missing fails plainly, naming them.
-      {{"info", "--sample"}, 1, "error: info is not available in this build yet: it needs "},
-      {{"commands"}, 1, "error: commands is not available in this build yet: it needs "},
+      {{"info", "--sample"}, 1, "error: --sample is not available in this build yet: it needs "},
+      {{"formats"}, 1, "error: formats is not available in this build yet: it needs "},
   };
   for (const Case& c : cases) {
     StringSink out;

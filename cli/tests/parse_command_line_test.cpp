@@ -14,13 +14,13 @@
 namespace kestrova {
 namespace {
 
-template <CommandIndex I>
+template <SubcommandIndex I>
 const auto& record(const Cli& cli) {
   return std::get<static_cast<std::size_t>(I)>(cli.command);
 }
 
 using Path = std::filesystem::path;
-using enum CommandIndex;
+using enum SubcommandIndex;
 
 // Refused command lines end with status 2, "error: ..." on standard error
 // and nothing on standard output; accepted ones yield a record.
@@ -521,7 +521,7 @@ std::vector<Case> cases() {
       {{"commands"},
        kAccepted,
        "",
-       [](const Cli& cli) { EXPECT_EQ(cli.index(), CommandIndex::commands); }},
+       [](const Cli& cli) { EXPECT_EQ(cli.index(), SubcommandIndex::commands); }},
   };
 }
 

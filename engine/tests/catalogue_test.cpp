@@ -34,7 +34,8 @@ constexpr std::array<std::string_view, 42> kPendingPrefixes = {
     "plugin.",   "sound.",  "control.",      "actions.", "instance.", "script.",     "macro."};
 
 // Commands already bound inside a family that is otherwise still pending.
-constexpr std::array<std::string_view, 2> kBoundEarly = {"edit.undo", "edit.redo"};
+constexpr std::array<std::string_view, 4> kBoundEarly = {"edit.undo", "edit.redo", "file.new",
+                                                            "file.save"};
 
 bool is_pending_family(std::string_view id) {
   if (std::find(kBoundEarly.begin(), kBoundEarly.end(), id) != kBoundEarly.end()) return false;
