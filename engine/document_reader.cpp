@@ -5,8 +5,13 @@
 
 #include "doc/path_table.hpp"
 #include "doc/sanitize.hpp"
+#include "engine/data_reader.hpp"
+#include "engine/ease_reader.hpp"
+#include "engine/library_reader.hpp"
+#include "engine/media_reader.hpp"
+#include "engine/paint_reader.hpp"
 #include "engine/path_refs.hpp"
-#include "engine/pending_readers.hpp"
+#include "engine/publish_reader.hpp"
 #include "engine/record_reader.hpp"
 #include "engine/scene_reader.hpp"
 #include "engine/text_field_reader.hpp"
@@ -38,7 +43,7 @@ constexpr RecordSpec<DocumentBody, 14> kDocumentFileSpec{
         {"timeline", false,
          [](Cursor& c, DocumentBody& b) { b.legacy_timeline = doc_read_opt_timeline(c); }},
         {"library", false,
-         [](Cursor& c, DocumentBody& b) { b.document.library = doc_read_library(c); }},
+         [](Cursor& c, DocumentBody& b) { b.document.library = doc_read_symbols(c); }},
         {"bitmaps", false,
          [](Cursor& c, DocumentBody& b) { b.document.bitmaps = doc_read_bitmaps(c); }},
         {"sounds", false,
@@ -56,7 +61,7 @@ constexpr RecordSpec<DocumentBody, 14> kDocumentFileSpec{
         {"aids", false, [](Cursor& c, DocumentBody& b) { b.document.aids = doc_read_aids(c); }},
         {"eases", false,
          [](Cursor& c, DocumentBody& b) {
-           b.document.eases = Shared<std::vector<SavedEase>>::make(doc_read_saved_eases(c));
+           b.document.eases = Shared<std::vector<SavedEase>>::make(doc_read_saved_ease(c));
          }},
         {"data", false, [](Cursor& c, DocumentBody& b) { b.document.data = doc_read_data_set(c); }},
         {"next_id", false,

@@ -1,10 +1,13 @@
 #include "engine/element_reader.hpp"
 
 #include "doc/filter_params.hpp"
+#include "engine/filter_reader.hpp"
 #include "engine/layer_reader.hpp"
 #include "engine/name_lists.hpp"
-#include "engine/pending_readers.hpp"
 #include "engine/record_reader.hpp"
+#include "engine/script_reader.hpp"
+#include "engine/shape_reader.hpp"
+#include "engine/text_block_reader.hpp"
 #include "engine/value_readers.hpp"
 #include "engine/wire.hpp"
 

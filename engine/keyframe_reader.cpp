@@ -1,9 +1,14 @@
 #include "engine/keyframe_reader.hpp"
 
+#include "engine/ease_reader.hpp"
 #include "engine/element_reader.hpp"
+#include "engine/frame_sound_reader.hpp"
+#include "engine/motion_reader.hpp"
 #include "engine/name_lists.hpp"
-#include "engine/pending_readers.hpp"
+#include "engine/pose_reader.hpp"
 #include "engine/record_reader.hpp"
+#include "engine/script_reader.hpp"
+#include "engine/tween_reader.hpp"
 
 namespace kestrova {
 namespace {

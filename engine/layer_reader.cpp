@@ -2,8 +2,8 @@
 
 #include "engine/keyframe_reader.hpp"
 #include "engine/name_lists.hpp"
-#include "engine/pending_readers.hpp"
 #include "engine/record_reader.hpp"
+#include "engine/rig_reader.hpp"
 #include "engine/value_readers.hpp"
 
 namespace kestrova {

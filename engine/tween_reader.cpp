@@ -1,7 +1,7 @@
 #include "engine/tween_reader.hpp"
 
+#include "engine/ease_reader.hpp"
 #include "engine/name_lists.hpp"
-#include "engine/pending_readers.hpp"
 #include "engine/record_reader.hpp"
 
 namespace kestrova {

@@ -68,7 +68,7 @@ TEST(ElementReader, RequiredKeysKindsAndParticularMessages) {
       {R"({"id": 7, "kind": {"Camera": null, "Group": {}}})", "expected value"},
       {R"({"id": 7, "kind": null})", "expected value"},
       {R"({"id": 7, "kind": {"Shape": {}}})", "missing field `path`"},
-      {R"({"id": 7, "kind": {"Text": {}}})", "text blocks can't be read yet"},
+      {R"({"id": 7, "kind": {"Text": {}}})", "missing field `text`"},
       {R"({"id": 7, "transform": [1, 0, 0, 1, 0, 0], "kind": "Camera"})",
        "invalid type: integer `1`, expected an array of length 6"},
       {R"({"id": 7, "transform": null, "kind": "Camera"})",
@@ -141,8 +141,9 @@ TEST(ElementReader, SymbolInstances) {
        "`alpha`, `erase`"},
       {R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "first_frame": -1}}})",
        "invalid value: integer `-1`, expected u32"},
-      {R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "filters": [{"type": "blur"}]}}})",
-       "filters can't be read yet"},
+      {R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "filters": [{"type": "Blur"}]}}})",
+       "unknown variant `Blur`, expected one of `blur`, `drop_shadow`, `glow`, `bevel`, "
+       "`gradient_glow`, `gradient_bevel`, `adjust_color`"},
       {R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "events": [{}]}}})",
        "missing field `event`"},
   };

@@ -101,14 +101,13 @@ TEST(KeyframeReader, RequiredKeysAndParticularMessages) {
        "`BackIn`, `BackOut`, `BackInOut`, `CircIn`, `CircOut`, `CircInOut`, `BounceIn`, "
        "`BounceOut`, `BounceInOut`, `ElasticIn`, `ElasticOut`, `ElasticInOut`, `Custom`, "
        "`Sampled`"},
-      // Keys whose formats are not read yet are refused, not dropped.
-      {R"([{"start": 0, "duration": 1, "motion": {}}])", "motion tweens can't be read yet"},
-      {R"([{"start": 0, "duration": 1, "hints": [{}]}])", "shape hints can't be read yet"},
+      {R"([{"start": 0, "duration": 1, "motion": {}}])", "missing field `target`"},
+      {R"([{"start": 0, "duration": 1, "hints": [{}]}])", "missing field `start`"},
       {R"([{"start": 0, "duration": 1, "sound": {"sound": 1}}])", "ok"},
       // A script is a tagged record: a sequence is no value of it.
       {R"([{"start": 0, "duration": 1, "script": []}])", "expected value"},
-      {R"([{"start": 0, "duration": 1, "pose": [{"bone": 1, "angle": 0}]}])",
-       "poses can't be read yet"},
+      {R"([{"start": 0, "duration": 1, "pose": [{"bone": 1, "angle": 0}]}])", "ok"},
+      {R"([{"start": 0, "duration": 1, "pose": [{"bone": 1}]}])", "missing field `angle`"},
   };
   for (const Case& c : cases) {
     const auto r = keyframes(c.text);
