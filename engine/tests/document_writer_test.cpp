@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -11,6 +12,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include "doc/document.hpp"
 #include "doc/path_table.hpp"
@@ -394,6 +397,33 @@ TEST_F(SaveDocumentFile, AWriterFailureTouchesNoFile) {
   ASSERT_FALSE(saved);
   EXPECT_EQ(saved.error().kind(), CommandError::Kind::Failed);
   EXPECT_EQ(saved.error().payload(), kPathNotInTable);
+  EXPECT_EQ(contents(target), "old");
+  EXPECT_EQ(names(), std::vector<std::string>{"movie.kestrova"});
+}
+
+TEST_F(SaveDocumentFile, AWriteThatFailsMidwayKeepsThePreviousFile) {
+  const auto target = dir_ / "movie.kestrova";
+  std::ofstream(target) << "old";
+  std::vector<Shared<Element>> elements;
+  for (std::uint64_t i = 0; i < 400; ++i)
+    elements.push_back(shape(1000 + i, square(static_cast<float>(i))));
+  const Document doc = document_with(std::move(elements));
+  ASSERT_GT(write_document_json(doc)->size(), 16'384u);
+
+  // The file size limit makes the temporary file's write fail part way,
+  // as a full disk would.
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = before;
+  small.rlim_cur = 8'192;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto saved = save_document_file(doc, target);
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, old_handler);
+
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().kind(), CommandError::Kind::Io);
   EXPECT_EQ(contents(target), "old");
   EXPECT_EQ(names(), std::vector<std::string>{"movie.kestrova"});
 }
