@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/base64.hpp"
 #include "doc/document.hpp"
 #include "engine/doc_json_writer.hpp"
 #include "engine/document_writer.hpp"

@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 
+#include "base/base64.hpp"
 #include "base/number_text.hpp"
 #include "doc/color.hpp"
 #include "doc/path_table.hpp"
@@ -24,18 +25,6 @@ constexpr std::array<bool, 256> kPlainBytes = [] {
 }();
 
 constexpr char kHexDigits[] = "0123456789abcdef";
-
-constexpr char kBase64Alphabet[] =
-    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-
-// Pairs of alphabet characters for every 12-bit value, so the main loop
-// stores two characters per lookup.
-constexpr std::array<std::array<char, 2>, 4096> kBase64Pairs = [] {
-  std::array<std::array<char, 2>, 4096> t{};
-  for (std::size_t i = 0; i < 4096; ++i)
-    t[i] = {kBase64Alphabet[i >> 6], kBase64Alphabet[i & 63]};
-  return t;
-}();
 
 void append_escape(std::string& out, unsigned char c) {
   switch (c) {
@@ -88,32 +77,6 @@ void append_json_string(std::string& out, std::string_view v) {
     if (p < end) append_escape(out, *p++);
   }
   out += '"';
-}
-
-void append_base64(std::string& out, std::span<const std::uint8_t> bytes) {
-  const std::size_t n = bytes.size();
-  const std::size_t old = out.size();
-  out.resize(old + (n + 2) / 3 * 4);
-  char* o = out.data() + old;
-  const std::uint8_t* p = bytes.data();
-  std::size_t i = 0;
-  for (; i + 3 <= n; i += 3, o += 4) {
-    const std::uint32_t v = (std::uint32_t{p[i]} << 16) | (std::uint32_t{p[i + 1]} << 8) | p[i + 2];
-    const auto& hi = kBase64Pairs[v >> 12];
-    const auto& lo = kBase64Pairs[v & 4095];
-    o[0] = hi[0];
-    o[1] = hi[1];
-    o[2] = lo[0];
-    o[3] = lo[1];
-  }
-  const std::size_t rest = n - i;
-  if (rest == 0) return;
-  std::uint32_t v = std::uint32_t{p[i]} << 16;
-  if (rest == 2) v |= std::uint32_t{p[i + 1]} << 8;
-  o[0] = kBase64Alphabet[(v >> 18) & 63];
-  o[1] = kBase64Alphabet[(v >> 12) & 63];
-  o[2] = rest == 2 ? kBase64Alphabet[(v >> 6) & 63] : '=';
-  o[3] = '=';
 }
 
 void DocJsonWriter::newline_indent(std::size_t depth) {

@@ -179,8 +179,6 @@ class DocJsonWriter {
 
 // Appends `v` as a JSON string, quotes included, escaped as above.
 void append_json_string(std::string& out, std::string_view v);
-// Appends the Base64 text of `bytes` (no quotes).
-void append_base64(std::string& out, std::span<const std::uint8_t> bytes);
 
 // ---- The small value records every record uses, in their file forms.
 // {"r":..,"g":..,"b":..,"a":..}

@@ -4,8 +4,6 @@
 // written and never compared with the bytes or used to size anything.
 
 #include <cstdint>
-#include <optional>
-#include <string_view>
 #include <vector>
 
 #include "base/shared.hpp"
@@ -23,10 +21,5 @@ std::uint16_t doc_json_read_u16(Cursor& c);
 // One JSON string of Base64 text, decoded; refused with "bitmap data is not
 // valid base64" (for a sound's data too).
 Bytes decode_bitmap_base64(Cursor& c);
-
-// The standard alphabet with "=" padding. White space may stand anywhere
-// and any group may be padded, so joined pieces decode to joined bytes.
-// None when the text is not of that form.
-std::optional<std::vector<std::uint8_t>> base64_decode_lenient(std::string_view text);
 
 }  // namespace kestrova

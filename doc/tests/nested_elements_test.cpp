@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <string>
-#include <string_view>
 #include <vector>
 
 #include "doc/document.hpp"
@@ -65,52 +63,6 @@ TEST(NestedElements, ListWithoutGroupsComesBackAsItIs) {
   ASSERT_EQ(placed.size(), 2u);
   EXPECT_FALSE(placed[0].same(list[0]));
   EXPECT_EQ(placed[0]->transform, Affine::translate(0, 3));
-}
-
-std::vector<std::uint8_t> bytes_of(std::string_view text) {
-  return {text.begin(), text.end()};
-}
-
-TEST(NestedElements, Base64EncodesWithPadding) {
-  struct Case {
-    std::string_view bytes;
-    std::string_view text;
-  };
-  for (const Case c : {Case{"", ""}, Case{"a", "YQ=="}, Case{"ab", "YWI="}, Case{"abc", "YWJj"},
-                       Case{std::string_view("\xff\xfe\xfd\x00", 4), "//79AA=="}}) {
-    const std::vector<std::uint8_t> bytes = bytes_of(c.bytes);
-    EXPECT_EQ(base64_encode(bytes), c.text);
-    EXPECT_EQ(base64_decode(c.text), bytes) << c.text;
-  }
-}
-
-TEST(NestedElements, Base64DecodeRulesOutBadText) {
-  struct Case {
-    std::string_view text;
-    std::optional<std::string_view> bytes;
-  };
-  const Case cases[] = {
-      {"YW\r\nJj", "abc"},
-      {" Y W J j\t\f", "abc"},
-      {"YW\vJj", std::nullopt},  // a vertical tab is not white space here
-      {"YWJjZ", std::nullopt},   // five characters
-      {"====", std::nullopt},
-      {"Y===", std::nullopt},
-      {"YW=j", std::nullopt},  // "=" before a digit
-      {"YW*j", std::nullopt},
-      {"YQ==YQ==", "aa"},  // two padded groups
-      {"", ""},
-      {"\r\n", ""},
-  };
-  for (const Case& c : cases) {
-    const std::optional<std::vector<std::uint8_t>> got = base64_decode(c.text);
-    if (!c.bytes) {
-      EXPECT_FALSE(got.has_value()) << c.text;
-      continue;
-    }
-    ASSERT_TRUE(got.has_value()) << c.text;
-    EXPECT_EQ(*got, bytes_of(*c.bytes)) << c.text;
-  }
 }
 
 }  // namespace

@@ -162,7 +162,9 @@ TEST(DocJsonWriter, OmissionComparesFloatsAsNumbers) {
   EXPECT_EQ(w.text(), R"({"nan":0.0,"scale":2.0,"muted":true,"rig_parent":0})");
 }
 
-TEST(DocJsonWriter, Base64UsesTheStandardAlphabetWithPadding) {
+// The codec's own cases are in base/tests/base64_test.cpp; here, that the
+// text lands as one JSON string.
+TEST(DocJsonWriter, Base64IsOneQuotedString) {
   struct Case {
     std::string bytes;
     const char* text;
@@ -170,12 +172,7 @@ TEST(DocJsonWriter, Base64UsesTheStandardAlphabetWithPadding) {
   const std::vector<Case> cases = {
       {"", ""},
       {"f", "Zg=="},
-      {"fo", "Zm8="},
-      {"foo", "Zm9v"},
-      {"foob", "Zm9vYg=="},
-      {"fooba", "Zm9vYmE="},
       {"foobar", "Zm9vYmFy"},
-      {"\xff\xfe\xfd", "//79"},
   };
   for (const Case& c : cases) {
     std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());

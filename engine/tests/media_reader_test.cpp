@@ -22,55 +22,6 @@ std::string fault(std::string_view text, F read) {
 
 using ByteList = std::vector<std::uint8_t>;
 
-TEST(MediaReader, Base64Forms) {
-  struct Case {
-    std::string_view text;
-    std::optional<ByteList> want;
-  };
-  const Case cases[] = {
-      {"", ByteList{}},
-      {" \n\t\r\f", ByteList{}},
-      {"QQ==", ByteList{0x41}},
-      {"QUI=", ByteList{0x41, 0x42}},
-      {"QUJD", ByteList{0x41, 0x42, 0x43}},
-      {"Q Q\n= =", ByteList{0x41}},
-      {"QQ==QQ==", ByteList{0x41, 0x41}},
-      {"QR==", ByteList{0x41}},  // bits past the byte are ignored
-      {"+/+/", ByteList{0xFB, 0xFF, 0xBF}},
-      {"QUJDRE VGR0g=", ByteList{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H'}},
-      {"QQ", std::nullopt},
-      {"Q===", std::nullopt},
-      {"====", std::nullopt},
-      {"Q=Q=", std::nullopt},
-      {"-_8=", std::nullopt},
-      {"QQ==\v", std::nullopt},
-      {"QUJ", std::nullopt},
-      {"QUJDR", std::nullopt},
-      {"QUJD\x80QQ==", std::nullopt},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(base64_decode_lenient(c.text), c.want) << c.text;
-  // Every length of bytes, every value, through the fast groups and the tail.
-  ByteList bytes;
-  std::string text;
-  const char* alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-  for (int n = 0; n < 300; ++n) {
-    bytes.push_back(static_cast<std::uint8_t>(n * 37 + 11));
-    text.clear();
-    for (std::size_t i = 0; i < bytes.size(); i += 3) {
-      const std::size_t left = bytes.size() - i;
-      std::uint32_t v = std::uint32_t{bytes[i]} << 16;
-      if (left > 1) v |= std::uint32_t{bytes[i + 1]} << 8;
-      if (left > 2) v |= bytes[i + 2];
-      text += alphabet[(v >> 18) & 63];
-      text += alphabet[(v >> 12) & 63];
-      text += left > 1 ? alphabet[(v >> 6) & 63] : '=';
-      text += left > 2 ? alphabet[v & 63] : '=';
-    }
-    ASSERT_EQ(base64_decode_lenient(text), bytes) << n;
-  }
-}
-
 TEST(MediaReader, BitmapsWithTheirDefaults) {
   const auto list = read_text(
       R"([{"id": 1, "name": "Sky", "width": 4, "height": 2, "png": ""},
