@@ -35,7 +35,7 @@ struct Content {
   std::vector<Content> seq;
   std::vector<ContentEntry> map;
 
-  static Content null_value() { return {}; }
+  static Content null_value();
   static Content from_bool(bool v);
   static Content from_unsigned(std::uint64_t v);
   static Content from_signed(std::int64_t v);  // negative ones stay negative_int
@@ -47,6 +47,11 @@ struct ContentEntry {
   std::string key;
   Content value;
 };
+
+// Out of the class: building a Content needs ContentEntry complete.
+inline Content Content::null_value() {
+  return {};
+}
 
 // How messages name a buffered value: "null", "integer `5`", "map", ...
 std::string describe_content(const Content& value);

@@ -1,12 +1,17 @@
 #include "engine/file_layer.hpp"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <set>
+#include <stop_token>
 #include <thread>
 
 #include "engine/access_policy.hpp"
@@ -247,6 +252,74 @@ TEST(FileLayerTest, RefusedQuestionsReadAsFalseNoneOrEmpty) {
   const auto rename = vfs_rename(tmp / "outside.txt", tmp / "root/in.txt");
   ASSERT_FALSE(rename.has_value());
   EXPECT_TRUE(fs::exists(tmp / "outside.txt"));
+}
+
+// The layer checks and uses a path in one call, so a link can only be
+// swapped in from another thread. One thread keeps exchanging a folder on
+// the path with a link to a folder outside the root while this one reads
+// and writes through it: the check sees the folder or the link at random,
+// and whenever it passed on the folder and the link stood there by the
+// time of the open, only the open's refusal of links keeps the operation
+// inside the root.
+TEST(FileLayerTest, ALinkSwappedInAfterTheCheckNeverLeadsOutsideTheRoots) {
+  TempFolder tmp;
+  const fs::path root = tmp / "root";
+  const fs::path outside = tmp / "outside";
+  fs::create_directories(root / "a/b");
+  fs::create_directories(outside / "b");
+  put(root / "a/b/in.txt", "inside");
+  put(outside / "b/in.txt", "outside");
+  fs::create_symlink(outside, root / "swap");
+  auto policy = automation_roots({root.native()}, root.native());
+  ASSERT_TRUE(policy.has_value()) << policy.error();
+  const AccessPolicyScope scope(*policy);
+
+  const fs::path target = root / "a/b/in.txt";
+  const fs::path written = root / "a/b/out.txt";
+  const auto exchange = [&] {
+    return ::renameat2(AT_FDCWD, (root / "a").c_str(), AT_FDCWD, (root / "swap").c_str(),
+                       RENAME_EXCHANGE) == 0;
+  };
+
+  // The path the check resolved while the folder was real leads outside
+  // once the link stands in its place: operations on it fail.
+  const auto checked = vfs_checked_path(target, AccessMode::Read);
+  ASSERT_TRUE(checked.has_value());
+  EXPECT_TRUE(checked->resolved);
+  EXPECT_EQ(checked->path, target);
+  ASSERT_TRUE(exchange()) << std::strerror(errno);
+  ASSERT_TRUE(fs::is_symlink(root / "a"));
+  EXPECT_FALSE(vfs_read_to_string(checked->path).has_value());
+  EXPECT_FALSE(vfs_write_text(written, "leak").has_value());
+  EXPECT_FALSE(fs::exists(outside / "b/out.txt"));
+  ASSERT_TRUE(exchange());
+  ASSERT_TRUE(fs::is_directory(root / "a"));
+  (void)take_access_refusal();
+
+  // Joined on every way out, a failed assertion's too.
+  std::jthread swapper([&](const std::stop_token& stop) {
+    while (!stop.stop_requested())
+      exchange();
+  });
+  int reads_inside = 0;
+  int met_link_at_open = 0;  // refused by the open rather than the check
+  for (int i = 0; i < 20'000 && met_link_at_open < 200; ++i) {
+    const auto text = vfs_read_to_string(target);
+    if (text) {
+      ASSERT_EQ(*text, "inside");
+      ++reads_inside;
+    } else if (text.error().kind != IoErrorKind::PermissionDenied) {
+      ++met_link_at_open;
+    }
+    const auto write = vfs_write_text(written, "w");
+    if (!write && write.error().kind != IoErrorKind::PermissionDenied) ++met_link_at_open;
+    ASSERT_FALSE(fs::exists(outside / "b/out.txt")) << "written outside the root";
+  }
+  swapper.request_stop();
+  swapper.join();
+  EXPECT_EQ(slurp(outside / "b/in.txt"), "outside");
+  RecordProperty("reads_inside", reads_inside);
+  RecordProperty("met_link_at_open", met_link_at_open);
 }
 
 TEST(FileLayerTest, RandomTokensAreSixteenLowerHexDigitsAndDiffer) {
