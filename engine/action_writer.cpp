@@ -13,9 +13,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kScriptLanguageNames{"actionscript3", "actionscript1or2",
-                                                               "other"};
-
 // "" and "this" (trimmed) both name the running timeline, which is what a
 // missing key reads as.
 void write_target(DocJsonWriter& w, const std::string& target) {

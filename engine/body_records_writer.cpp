@@ -11,8 +11,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 2> kBindingInterpNames{"linear", "step"};
-
 void write_stops(DocJsonWriter& w, const std::vector<GradientStop>& stops) {
   w.key("stops");
   w.begin_array();

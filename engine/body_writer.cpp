@@ -16,9 +16,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kSymbolKindNames{"Graphic", "MovieClip", "Button"};
-constexpr std::array<std::string_view, 3> kSoundFormatNames{"wav", "ogg", "mp3"};
-
 std::span<const std::uint8_t> bytes_of(const Bytes& bytes) {
   if (!bytes) return {};
   return {bytes->data(), bytes->size()};

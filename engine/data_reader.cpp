@@ -10,8 +10,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 2> kBindingInterpNames{"linear", "step"};
-
 constexpr RecordSpec<DataSet, 2> kDataSetSpec{
     "struct DataSet",
     {{

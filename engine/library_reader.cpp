@@ -15,8 +15,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kSymbolKindNames{"Graphic", "MovieClip", "Button"};
-
 constexpr RecordSpec<Symbol, 7> kSymbolSpec{
     "struct Symbol",
     {{

@@ -5,12 +5,12 @@
 #include <utility>
 
 #include "base/base64.hpp"
+#include "engine/name_lists.hpp"
 #include "engine/record_reader.hpp"
 
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kSoundFormatNames{"wav", "ogg", "mp3"};
 constexpr std::string_view kBadBase64 = "bitmap data is not valid base64";
 
 constexpr RecordSpec<Bitmap, 6> kBitmapSpec{

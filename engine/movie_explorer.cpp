@@ -23,7 +23,7 @@ constexpr std::uint32_t kMaxAncestorSteps = 16;
 constexpr std::string_view kKindNames[] = {"scene",    "definitions", "symbol",  "layer",
                                            "frame",    "script",      "handler", "sound",
                                            "instance", "text",        "bitmap"};
-constexpr std::string_view kSymbolKindNames[] = {"graphic", "movie_clip", "button"};
+constexpr std::string_view kExplorerSymbolKindNames[] = {"graphic", "movie_clip", "button"};
 constexpr std::string_view kLayerKindNames[] = {"normal", "guide",  "mask",
                                                 "folder", "camera", "armature"};
 constexpr std::string_view kEventNames[] = {"click", "press", "release", "over", "out"};
@@ -456,7 +456,7 @@ Json explorer_node_json(const ExplorerRow& row) {
   out["open"] = row.open;
   out["go"] = location_json(row.location);
   if (row.kind == ExplorerRowKind::symbol || row.kind == ExplorerRowKind::instance) {
-    out["type"] = name_at(kSymbolKindNames, row.type);
+    out["type"] = name_at(kExplorerSymbolKindNames, row.type);
   } else if (row.kind == ExplorerRowKind::layer) {
     out["type"] = name_at(kLayerKindNames, row.type);
   }

@@ -81,4 +81,17 @@ inline constexpr std::array<std::string_view, 3> kTextShiftNames{
 };
 inline constexpr std::array<std::string_view, 2> kBrushTipShapeNames{"round", "square"};
 
+inline constexpr std::array<std::string_view, 3> kSymbolKindNames{"Graphic", "MovieClip", "Button"};
+inline constexpr std::array<std::string_view, 3> kSoundFormatNames{"wav", "ogg", "mp3"};
+inline constexpr std::array<std::string_view, 3> kCapNames{"butt", "round", "square"};
+inline constexpr std::array<std::string_view, 3> kJoinNames{"miter", "round", "bevel"};
+inline constexpr std::array<std::string_view, 3> kTextAlignNames{"left", "center", "right"};
+inline constexpr std::array<std::string_view, 3> kTextFieldKindNames{"static", "dynamic", "input"};
+inline constexpr std::array<std::string_view, 3> kScriptLanguageNames{
+    "actionscript3",
+    "actionscript1or2",
+    "other",
+};
+inline constexpr std::array<std::string_view, 2> kBindingInterpNames{"linear", "step"};
+
 }  // namespace kestrova

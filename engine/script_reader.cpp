@@ -12,8 +12,6 @@ namespace kestrova {
 namespace {
 
 constexpr std::array<std::string_view, 3> kFrameScriptNames{"actions", "plugin", "source"};
-constexpr std::array<std::string_view, 3> kScriptLanguageNames{"actionscript3", "actionscript1or2",
-                                                               "other"};
 constexpr std::string_view kActionExpecting = "internally tagged enum Action";
 
 constexpr RecordSpec<PluginScript, 2> kPluginScriptSpec{

@@ -11,9 +11,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kCapNames{"butt", "round", "square"};
-constexpr std::array<std::string_view, 3> kJoinNames{"miter", "round", "bevel"};
-
 void write_spread_and_space(DocJsonWriter& w, Spread spread, bool linear_rgb) {
   if (spread != Spread::pad) w.field_name("spread", kGradientSpreadNames, spread);
   w.field_bool_unless("linear_rgb", linear_rgb, false);

@@ -9,14 +9,13 @@
 #include "doc/stroke_values.hpp"
 #include "doc/width_profile.hpp"
 #include "engine/buffered_value.hpp"
+#include "engine/name_lists.hpp"
 #include "engine/record_reader.hpp"
 #include "engine/value_readers.hpp"
 
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kCapNames{"butt", "round", "square"};
-constexpr std::array<std::string_view, 3> kJoinNames{"miter", "round", "bevel"};
 constexpr std::array<std::string_view, 2> kDashKindNames{"dashed", "dotted"};
 
 struct StrokeFile {

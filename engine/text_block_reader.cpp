@@ -16,8 +16,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kTextAlignNames{"left", "center", "right"};
-
 template <class T, float T::*M>
 void f32_at(Cursor& c, T& r) {
   r.*M = doc_json_read_f32(c);

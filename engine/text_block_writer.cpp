@@ -12,9 +12,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kTextAlignNames{"left", "center", "right"};
-constexpr std::array<std::string_view, 3> kTextFieldKindNames{"static", "dynamic", "input"};
-
 void write_color(DocJsonWriter& w, std::string_view name, const Rgba& c) {
   w.key(name);
   write_rgba(w, c);

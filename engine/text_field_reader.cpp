@@ -13,8 +13,6 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kTextFieldKindNames{"static", "dynamic", "input"};
-
 constexpr RecordSpec<Linkage, 2> kLinkageSpec{
     "struct Linkage",
     {{
