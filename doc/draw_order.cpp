@@ -46,13 +46,6 @@ const Layer& depth_source(const Layer& layer, const Layer* mask) {
   return mask && mask->kind == LayerKind::Mask ? *mask : layer;
 }
 
-const Layer* find_layer(const Timeline& timeline, std::uint64_t id) {
-  for (const Shared<Layer>& layer : timeline.layers) {
-    if (layer->id == id) return layer.get();
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 float layer_draw_depth(const Timeline& timeline, std::size_t index, std::uint32_t frame) {

@@ -176,6 +176,18 @@ std::optional<std::uint64_t> repaired_parent(const LayerLookup& lookup, std::siz
 
 }  // namespace
 
+const Layer* find_layer(const Timeline& timeline, std::uint64_t id) {
+  for (const Shared<Layer>& layer : timeline.layers)
+    if (layer->id == id) return layer.get();
+  return nullptr;
+}
+
+const Symbol* find_symbol(const Document& document, std::uint64_t id) {
+  for (const Shared<Symbol>& symbol : document.library)
+    if (symbol->id == id) return symbol.get();
+  return nullptr;
+}
+
 // ---- Keyframes
 
 std::optional<std::size_t> keyframe_slot_at(const Layer& layer, std::uint32_t frame) {

@@ -16,7 +16,13 @@ namespace kestrova {
 struct Document;
 struct Keyframe;
 struct Layer;
+struct Symbol;
 struct Timeline;
+
+// ---- Lookups by id (the first match; null for none)
+
+const Layer* find_layer(const Timeline& timeline, std::uint64_t id);
+const Symbol* find_symbol(const Document& document, std::uint64_t id);
 
 // ---- Keyframes
 

@@ -23,18 +23,6 @@ const Timeline& empty_timeline() {
   return kEmpty;
 }
 
-const Symbol* find_symbol(const Document& document, std::uint64_t id) {
-  for (const Shared<Symbol>& symbol : document.library)
-    if (symbol->id == id) return symbol.get();
-  return nullptr;
-}
-
-const Layer* find_layer(const Timeline& timeline, std::uint64_t id) {
-  for (const Shared<Layer>& layer : timeline.layers)
-    if (layer->id == id) return layer.get();
-  return nullptr;
-}
-
 // The group element a group step opens, read-only.
 const Group* step_group(const Timeline& timeline, const EditStep& step) {
   if (!step.placement || timeline.layers.empty()) return nullptr;

@@ -27,12 +27,6 @@ namespace {
 constexpr std::uint32_t kMaxKeyFrame = 100'000;
 constexpr float kMinParentDeterminant = 1e-12f;
 
-const Layer* find_layer(const Timeline& timeline, std::uint64_t id) {
-  for (const Shared<Layer>& layer : timeline.layers)
-    if (layer->id == id) return layer.get();
-  return nullptr;
-}
-
 Shared<Layer>* find_layer_slot(Timeline& timeline, std::uint64_t id) {
   for (Shared<Layer>& layer : timeline.layers)
     if (layer->id == id) return &layer;

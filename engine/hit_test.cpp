@@ -68,12 +68,6 @@ bool box_holds(const Rect& box, float x, float y, float grow) {
          y <= box.max_y + grow;
 }
 
-const Layer* layer_in(const Timeline& timeline, std::uint64_t id) {
-  for (const Shared<Layer>& layer : timeline.layers)
-    if (layer->id == id) return layer.get();
-  return nullptr;
-}
-
 // Mask shapes by the clip group they define, gathered once per test and
 // only when a clipped item gets that far.
 class MaskShapes {
@@ -188,7 +182,7 @@ std::optional<SelectionPair> hit_test_list(const DisplayList& list, const Timeli
     if ((!item.fill && !item.stroke) || !item.path) continue;
     const float grow = tolerance + stage_reach(item.stroke, item.transform);
     if (!box_holds(stage_box(*item.path, item.transform), x, y, grow)) continue;
-    const Layer* layer = layer_in(timeline, item.layer_id);
+    const Layer* layer = find_layer(timeline, item.layer_id);
     if (!layer || layer->locked || layer_locked_by_folder(timeline, layer->id)) continue;
     if (!inside_masks(list, item, masks, x, y)) continue;
     const bool inside = item.fill && path_contains_point(*item.path, x, y, item.transform,

@@ -7,6 +7,7 @@
 #include "doc/camera_view.hpp"
 #include "doc/display_list.hpp"
 #include "doc/document.hpp"
+#include "doc/timeline_query.hpp"
 #include "engine/edit_context.hpp"
 #include "engine/edit_stack.hpp"
 #include "engine/engine.hpp"
@@ -15,12 +16,6 @@
 
 namespace kestrova {
 namespace {
-
-const Layer* find_layer(const Timeline& timeline, std::uint64_t id) {
-  for (const Shared<Layer>& layer : timeline.layers)
-    if (layer->id == id) return layer.get();
-  return nullptr;
-}
 
 void unite(Rect& box, const Rect& part) {
   if (part.empty()) return;

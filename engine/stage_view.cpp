@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 
-const Symbol* find_symbol(const Document& document, std::uint64_t id) {
-  for (const Shared<Symbol>& symbol : document.library)
-    if (symbol->id == id) return symbol.get();
-  return nullptr;
-}
-
 // The movie frame at which the current scene starts; the index is held to
 // the last scene.
 std::uint32_t scene_start(const Engine& engine) {

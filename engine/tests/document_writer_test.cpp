@@ -19,6 +19,7 @@
 #include "doc/path_table.hpp"
 #include "engine/doc_json_writer.hpp"
 #include "engine/document_reader.hpp"
+#include "engine/tests/writer_text.hpp"
 
 namespace kestrova {
 namespace {
@@ -62,29 +63,7 @@ Document document_with(std::vector<Shared<Element>> elements) {
   return doc;
 }
 
-// The pretty text with the white space of its layout taken out (strings
-// are left alone).
-std::string without_layout(const std::string& pretty) {
-  std::string out;
-  bool in_string = false;
-  for (std::size_t i = 0; i < pretty.size(); ++i) {
-    const char c = pretty[i];
-    if (in_string) {
-      out += c;
-      if (c == '\\') {
-        out += pretty[++i];
-      } else if (c == '"') {
-        in_string = false;
-      }
-    } else if (c == '"') {
-      in_string = true;
-      out += c;
-    } else if (c != ' ' && c != '\n') {
-      out += c;
-    }
-  }
-  return out;
-}
+using testing_text::without_layout;
 
 std::string compact(const Document& doc) {
   auto text = write_document_json_as(doc, JsonLayout::compact);
