@@ -1,8 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
-
+#include "bench/ring_outline.hpp"
 #include "geom/envelope_warp.hpp"
 
 namespace kestrova {
@@ -11,29 +9,8 @@ namespace {
 constexpr int kCommands = 10'000;
 const Rect kBox{-1000, -1000, 1000, 1000};
 
-// A closed outline around a circle filling the box, lines and cubics in
-// turn, with a spoke to the far side every 50 commands so that some
-// segments cross the whole net.
 Path outline() {
-  Path path;
-  path.reserve(kCommands, 2 * kCommands);
-  const int steps = kCommands - 2;
-  auto at = [&](double i, double r) {
-    const double a = 2 * std::numbers::pi * i / steps;
-    return Vec2{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
-  };
-  path.move_to(at(0, 950));
-  for (int i = 1; i <= steps; ++i) {
-    if (i % 50 == 0) {
-      path.line_to(at(i + steps / 2.0, 950));
-    } else if (i % 3 == 0) {
-      path.line_to(at(i, 950));
-    } else {
-      path.cubic_to(at(i - 0.66, 960), at(i - 0.33, 940), at(i, 950));
-    }
-  }
-  path.close();
-  return path;
+  return bench::ring_outline(kCommands, 950);
 }
 
 // Every side pulled into an S and two corners dragged across, the inside

@@ -1,8 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <numbers>
-
+#include "bench/ring_outline.hpp"
 #include "doc/warp_ops.hpp"
 
 namespace kestrova {
@@ -11,29 +9,8 @@ namespace {
 // The largest outline that is always subdivided.
 constexpr int kCommands = 12'500;
 
-// A closed outline around a circle of radius 1000, lines and cubics in turn,
-// with a spike every 50 commands that cuts across the middle so that some
-// edges cross the whole grid.
 Path outline() {
-  Path path;
-  path.reserve(kCommands, 2 * kCommands);
-  const int steps = kCommands - 2;
-  auto at = [&](double i, double r) {
-    const double a = 2 * std::numbers::pi * i / steps;
-    return Vec2{static_cast<float>(r * std::cos(a)), static_cast<float>(r * std::sin(a))};
-  };
-  path.move_to(at(0, 1000));
-  for (int i = 1; i <= steps; ++i) {
-    if (i % 50 == 0) {
-      path.line_to(at(i + steps / 2.0, 1000));
-    } else if (i % 3 == 0) {
-      path.line_to(at(i, 1000));
-    } else {
-      path.cubic_to(at(i - 0.66, 1010), at(i - 0.33, 990), at(i, 1000));
-    }
-  }
-  path.close();
-  return path;
+  return bench::ring_outline(kCommands, 1000);
 }
 
 Warp bent_warp() {
