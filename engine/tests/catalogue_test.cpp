@@ -35,7 +35,7 @@ constexpr std::array<std::string_view, 42> kPendingPrefixes = {
 
 // Commands already bound inside a family that is otherwise still pending.
 constexpr std::array<std::string_view, 4> kBoundEarly = {"edit.undo", "edit.redo", "file.new",
-                                                            "file.save"};
+                                                         "file.save"};
 
 bool is_pending_family(std::string_view id) {
   if (std::find(kBoundEarly.begin(), kBoundEarly.end(), id) != kBoundEarly.end()) return false;

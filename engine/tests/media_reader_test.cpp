@@ -7,18 +7,12 @@
 #include <vector>
 
 #include "engine/record_reader.hpp"
+#include "engine/tests/read_fault.hpp"
 
 namespace kestrova {
 namespace {
 
-template <class F>
-std::string fault(std::string_view text, F read) {
-  const auto r = read_text(text, [&](Cursor& c) {
-    read(c);
-    return 0;
-  });
-  return r ? "ok" : r.error().message;
-}
+using reader_testing::fault;
 
 using ByteList = std::vector<std::uint8_t>;
 

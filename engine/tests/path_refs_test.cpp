@@ -9,19 +9,13 @@
 #include "doc/path_table.hpp"
 #include "engine/buffered_value.hpp"
 #include "engine/record_reader.hpp"
+#include "engine/tests/read_fault.hpp"
 #include "geom/path_text.hpp"
 
 namespace kestrova {
 namespace {
 
-template <class F>
-std::string fault(std::string_view text, F read) {
-  const auto r = read_text(text, [&](Cursor& c) {
-    read(c);
-    return 0;
-  });
-  return r ? "ok" : r.error().message;
-}
+using reader_testing::fault;
 
 Shared<Path> one_path() {
   return Shared<Path>::make(Path{PathCmd::move_to({1, 2}), PathCmd::line_to({3, 4})});

@@ -1,3 +1,4 @@
+#include "engine/tests/read_fault.hpp"
 #include "engine/text_block_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,7 @@ namespace {
 
 constexpr std::string_view kBlack = R"({"r": 0, "g": 0, "b": 0, "a": 1})";
 
-template <class F>
-std::string fault(std::string_view text, F read) {
-  const auto r = read_text(text, read);
-  return r ? "ok" : r.error().message;
-}
+using reader_testing::fault;
 
 std::string with_black(std::string_view before, std::string_view after) {
   return std::string(before) + std::string(kBlack) + std::string(after);

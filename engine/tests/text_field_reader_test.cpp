@@ -1,3 +1,4 @@
+#include "engine/tests/read_fault.hpp"
 #include "engine/text_field_reader.hpp"
 
 #include <gtest/gtest.h>
@@ -10,14 +11,7 @@
 namespace kestrova {
 namespace {
 
-template <class F>
-std::string fault(std::string_view text, F read) {
-  const auto r = read_text(text, [&](Cursor& c) {
-    read(c);
-    return 0;
-  });
-  return r ? "ok" : r.error().message;
-}
+using reader_testing::fault;
 
 struct Case {
   std::string_view text;
