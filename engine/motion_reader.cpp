@@ -79,17 +79,6 @@ constexpr RecordSpec<ShapeHint, 2> kShapeHintSpec{
     }},
 };
 
-template <const auto& spec, class T>
-std::vector<T> read_records(Cursor& c) {
-  std::vector<T> out;
-  read_list(c, [&](Cursor& c2) {
-    T record{};
-    read_record<spec>(c2, record);
-    out.push_back(std::move(record));
-  });
-  return out;
-}
-
 }  // namespace
 
 void doc_read_motion(Cursor& c, std::optional<Motion>& out) {
@@ -106,19 +95,19 @@ void doc_read_motion(Cursor& c, std::optional<Motion>& out) {
 }
 
 std::vector<Track> doc_read_tracks(Cursor& c) {
-  return read_records<kTrackSpec, Track>(c);
+  return read_record_list<kTrackSpec, Track>(c);
 }
 
 std::vector<PropertyKey> doc_read_property_keys(Cursor& c) {
-  return read_records<kPropertyKeySpec, PropertyKey>(c);
+  return read_record_list<kPropertyKeySpec, PropertyKey>(c);
 }
 
 std::vector<MotionPin> doc_read_motion_pins(Cursor& c) {
-  return read_records<kPinSpec, MotionPin>(c);
+  return read_record_list<kPinSpec, MotionPin>(c);
 }
 
 std::vector<ShapeHint> doc_read_shape_hints(Cursor& c) {
-  return read_records<kShapeHintSpec, ShapeHint>(c);
+  return read_record_list<kShapeHintSpec, ShapeHint>(c);
 }
 
 }  // namespace kestrova

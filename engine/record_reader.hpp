@@ -367,6 +367,18 @@ void read_list(Cursor& c, F&& read_element) {
   c.close_array();
 }
 
+// A list of plain records, each read by `spec`.
+template <const auto& spec, class T>
+std::vector<T> read_record_list(Cursor& c) {
+  std::vector<T> out;
+  read_list(c, [&](Cursor& c2) {
+    T record{};
+    read_record<spec>(c2, record);
+    out.push_back(std::move(record));
+  });
+  return out;
+}
+
 // A list whose records the model shares: each is built in place in its own
 // handle, so deep nesting keeps little on the stack.
 template <class T, class F>

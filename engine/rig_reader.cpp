@@ -112,17 +112,6 @@ constexpr RecordSpec<StoredArmature, 4> kArmatureSpec{
     }},
 };
 
-template <class T, const auto& spec>
-std::vector<T> read_records(Cursor& c) {
-  std::vector<T> out;
-  read_list(c, [&](Cursor& c2) {
-    T record;
-    read_record<spec>(c2, record);
-    out.push_back(std::move(record));
-  });
-  return out;
-}
-
 }  // namespace
 
 Shared<ArmatureIn> doc_read_armature_in(Cursor& c) {
@@ -133,7 +122,7 @@ Shared<ArmatureIn> doc_read_armature_in(Cursor& c) {
 }
 
 std::vector<Bone> doc_read_bones(Cursor& c) {
-  return read_records<Bone, kBoneSpec>(c);
+  return read_record_list<kBoneSpec, Bone>(c);
 }
 
 std::optional<Limits> doc_read_limits(Cursor& c) {
@@ -162,11 +151,11 @@ std::optional<Skin> doc_read_opt_skin(Cursor& c) {
 }
 
 std::vector<Skin> doc_read_skins(Cursor& c) {
-  return read_records<Skin, kSkinSpec>(c);
+  return read_record_list<kSkinSpec, Skin>(c);
 }
 
 std::vector<SkinPoint> doc_read_skin_points(Cursor& c) {
-  return read_records<SkinPoint, kSkinPointSpec>(c);
+  return read_record_list<kSkinPointSpec, SkinPoint>(c);
 }
 
 std::vector<Influence> doc_read_influences(Cursor& c) {
@@ -201,7 +190,7 @@ Shared<Warp> doc_read_warp(Cursor& c) {
 }
 
 std::vector<WarpPin> doc_read_warp_pins(Cursor& c) {
-  return read_records<WarpPin, kPinSpec>(c);
+  return read_record_list<kPinSpec, WarpPin>(c);
 }
 
 Shared<VideoRef> doc_read_video_ref(Cursor& c) {

@@ -129,17 +129,6 @@ TextRun read_run(Cursor& c, Content& held) {
   return run;
 }
 
-template <const auto& spec, class T>
-std::vector<T> read_records(Cursor& c) {
-  std::vector<T> out;
-  read_list(c, [&](Cursor& c2) {
-    T record{};
-    read_record<spec>(c2, record);
-    out.push_back(std::move(record));
-  });
-  return out;
-}
-
 }  // namespace
 
 Shared<TextBlock> doc_read_text_block(Cursor& c) {
@@ -157,11 +146,11 @@ std::vector<TextRun> doc_read_text_runs(Cursor& c) {
 }
 
 std::vector<ParagraphStyle> doc_read_paragraph_styles(Cursor& c) {
-  return read_records<kParagraphSpec, ParagraphStyle>(c);
+  return read_record_list<kParagraphSpec, ParagraphStyle>(c);
 }
 
 std::vector<TextFill> doc_read_text_fills(Cursor& c) {
-  return read_records<kTextFillSpec, TextFill>(c);
+  return read_record_list<kTextFillSpec, TextFill>(c);
 }
 
 TextShift doc_read_text_shift(Cursor& c) {
