@@ -319,17 +319,7 @@ TEST(DocumentWriter, EveryBodyRecordIsWrittenAlikeInBothLayouts) {
 }
 
 TEST(DocumentWriter, WriteReadWriteGivesTheSameBytesInBothLayouts) {
-  const Document doc = readable_document();
-  for (const JsonLayout layout : {JsonLayout::compact, JsonLayout::pretty}) {
-    const auto first = write_document_json_as(doc, layout);
-    ASSERT_TRUE(first) << first.error();
-    const auto read = read_document_json(*first);
-    ASSERT_TRUE(read) << command_error_text(read.error());
-    const auto second = write_document_json_as(*read, layout);
-    ASSERT_TRUE(second) << second.error();
-    EXPECT_EQ(*second, *first);
-  }
-  EXPECT_EQ(path_table_state(), PathTableState::none);
+  testing_text::expect_write_read_write(readable_document());
 }
 
 // A fresh private folder under /tmp, removed afterwards.

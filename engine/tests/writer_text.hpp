@@ -1,12 +1,17 @@
 #pragma once
 // Test helpers for the record writers: a record's text in either layout,
-// and pretty text with its layout white space taken out.
+// pretty text with its layout white space taken out, and the
+// write-read-write check of a whole document.
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "doc/path_table.hpp"
+#include "engine/command_error.hpp"
 #include "engine/doc_json_writer.hpp"
+#include "engine/document_reader.hpp"
+#include "engine/document_writer.hpp"
 
 namespace kestrova::testing_text {
 
@@ -49,6 +54,21 @@ inline std::string without_layout(const std::string& pretty) {
     }
   }
   return out;
+}
+
+// Written, read back and written again, the document gives the same bytes
+// in both layouts, and the thread's path table is left as it was found.
+inline void expect_write_read_write(const Document& doc) {
+  for (const JsonLayout layout : {JsonLayout::compact, JsonLayout::pretty}) {
+    const auto first = write_document_json_as(doc, layout);
+    ASSERT_TRUE(first) << first.error();
+    const auto read = read_document_json(*first);
+    ASSERT_TRUE(read) << command_error_text(read.error());
+    const auto second = write_document_json_as(*read, layout);
+    ASSERT_TRUE(second) << second.error();
+    EXPECT_EQ(*second, *first);
+  }
+  EXPECT_EQ(path_table_state(), PathTableState::none);
 }
 
 }  // namespace kestrova::testing_text
