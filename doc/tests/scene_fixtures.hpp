@@ -2,6 +2,7 @@
 // Small builders of scene records shared by the frame-composition tests.
 
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -71,6 +72,13 @@ inline Shared<Keyframe> key(std::uint32_t start, std::uint32_t duration,
 
 inline Shared<Layer> share(Layer l) {
   return Shared<Layer>::make(std::move(l));
+}
+
+// A layer named "Layer {id}" holding `keys`.
+inline Shared<Layer> layer_of(std::uint64_t id, std::vector<Shared<Keyframe>> keys) {
+  Layer l = layer_new(id, "Layer " + std::to_string(id));
+  l.keyframes = std::move(keys);
+  return share(std::move(l));
 }
 
 }  // namespace kestrova::fixture

@@ -14,13 +14,8 @@ namespace kestrova {
 namespace {
 
 using fixture::key;
+using fixture::layer_of;
 using fixture::share;
-
-Shared<Layer> layer_of(std::uint64_t id, std::vector<Shared<Keyframe>> keys) {
-  Layer l = layer_new(id, "Layer " + std::to_string(id));
-  l.keyframes = std::move(keys);
-  return share(std::move(l));
-}
 
 Shared<Element> group_of(std::uint64_t id, std::vector<Shared<Layer>> members,
                          Affine transform = {}) {

@@ -14,13 +14,8 @@ namespace kestrova {
 namespace {
 
 using fixture::key;
+using fixture::layer_of;
 using fixture::share;
-
-Shared<Layer> layer_of(std::uint64_t id, std::vector<Shared<Keyframe>> keys) {
-  Layer l = layer_new(id, "Layer " + std::to_string(id));
-  l.keyframes = std::move(keys);
-  return share(std::move(l));
-}
 
 // Layer 10: drawing object 11 at (30, 40), instance 12 of symbol 50 (two
 // layers, 6 frames), over frames 0..9. Layer 15 below it is empty.
