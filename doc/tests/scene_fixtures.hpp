@@ -81,4 +81,13 @@ inline Shared<Layer> layer_of(std::uint64_t id, std::vector<Shared<Keyframe>> ke
   return share(std::move(l));
 }
 
+// A scene named `name` holding `layers` in order.
+inline Shared<Scene> scene_of(std::string name, std::vector<Layer> layers) {
+  Scene scene;
+  scene.name = std::move(name);
+  for (Layer& layer : layers)
+    scene.timeline.layers.push_back(share(std::move(layer)));
+  return Shared<Scene>::make(std::move(scene));
+}
+
 }  // namespace kestrova::fixture

@@ -17,6 +17,8 @@
 namespace kestrova {
 namespace {
 
+using fixture::scene_of;
+
 using fixture::key;
 using fixture::shape;
 
@@ -26,14 +28,6 @@ Layer make_layer(std::uint64_t id, std::string name, std::vector<Shared<Keyframe
   layer.name = std::move(name);
   layer.keyframes = std::move(keyframes);
   return layer;
-}
-
-Shared<Scene> scene_of(std::string name, std::vector<Layer> layers) {
-  Scene scene;
-  scene.name = std::move(name);
-  for (Layer& layer : layers)
-    scene.timeline.layers.push_back(fixture::share(std::move(layer)));
-  return Shared<Scene>::make(std::move(scene));
 }
 
 std::vector<std::string> keys_of(const Json& object) {
