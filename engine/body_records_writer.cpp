@@ -7,26 +7,15 @@
 #include "doc/document.hpp"
 #include "engine/doc_json_writer.hpp"
 #include "engine/name_lists.hpp"
+#include "engine/shape_writer.hpp"
 
 namespace kestrova {
 namespace {
 
-void write_stops(DocJsonWriter& w, const std::vector<GradientStop>& stops) {
-  w.key("stops");
-  w.begin_array();
-  for (const GradientStop& s : stops) {
-    w.begin_object();
-    w.field_f32("offset", s.offset);
-    w.key("color");
-    write_rgba(w, s.color);
-    w.end_object();
-  }
-  w.end_array();
-}
-
 void write_ramp(DocJsonWriter& w, const std::vector<GradientStop>& stops, Spread spread,
                 bool linear_rgb) {
-  write_stops(w, stops);
+  w.key("stops");
+  write_gradient_stops(w, stops);
   if (spread != Spread::pad) w.field_name("spread", kGradientSpreadNames, spread);
   w.field_bool_unless("linear_rgb", linear_rgb, false);
 }
