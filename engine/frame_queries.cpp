@@ -263,6 +263,19 @@ CommandExpected<Layer*> layer_mut_by_id(Engine& engine, std::optional<std::uint6
   return &layer_make_mut(*slot);
 }
 
+namespace {
+
+// The current layer taken for change, refused when it is locked.
+CommandExpected<Layer*> unlocked_current_layer_mut(Engine& engine) {
+  CommandExpected<Layer*> layer = layer_mut_by_id(engine, std::nullopt);
+  if (layer && (*layer)->locked) {
+    return std::unexpected(CommandError::failed("layer '" + (*layer)->name + "' is locked"));
+  }
+  return layer;
+}
+
+}  // namespace
+
 CommandExpected<Keyframe*> editable_keyframe(Engine& engine, EditTarget target) {
   const std::uint32_t frame = engine.frame;
   const Affine parent = layer_parent_transform_now(engine, engine.layer);
@@ -311,14 +324,9 @@ CommandExpected<Keyframe*> editable_keyframe(Engine& engine, EditTarget target) 
     }
   }
 
-  CommandExpected<Timeline*> timeline = edited_timeline_mut(engine);
-  if (!timeline) return std::unexpected(std::move(timeline.error()));
-  Shared<Layer>* slot = find_layer_slot(**timeline, engine.layer);
-  if (!slot) return std::unexpected(no_layer(engine.layer));
-  Layer& layer = layer_make_mut(*slot);
-  if (layer.locked) {
-    return std::unexpected(CommandError::failed("layer '" + layer.name + "' is locked"));
-  }
+  CommandExpected<Layer*> found = unlocked_current_layer_mut(engine);
+  if (!found) return std::unexpected(std::move(found.error()));
+  Layer& layer = **found;
 
   const Keyframe* covering = keyframe_at(layer, frame);
   if (!covering || (covering->tween && !covering->motion && covering->start != frame)) {
@@ -364,14 +372,9 @@ CommandExpected<std::vector<Element*>> selection_for_effects(Engine& engine) {
   const std::vector<std::uint64_t> ids = selected_ids_on_layer(engine.selection, engine.layer);
   const std::unordered_set<std::uint64_t> wanted(ids.begin(), ids.end());
 
-  CommandExpected<Timeline*> timeline = edited_timeline_mut(engine);
-  if (!timeline) return std::unexpected(std::move(timeline.error()));
-  Shared<Layer>* slot = find_layer_slot(**timeline, engine.layer);
-  if (!slot) return std::unexpected(no_layer(engine.layer));
-  Layer& layer = layer_make_mut(*slot);
-  if (layer.locked) {
-    return std::unexpected(CommandError::failed("layer '" + layer.name + "' is locked"));
-  }
+  CommandExpected<Layer*> found = unlocked_current_layer_mut(engine);
+  if (!found) return std::unexpected(std::move(found.error()));
+  Layer& layer = **found;
   std::vector<Element*> out;
   for (Shared<Keyframe>& key_slot : layer.keyframes) {
     const bool holds =
