@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/command_registry.hpp"
+#include "engine/session/command_registry.hpp"
 
 namespace kestrova {
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "doc/document.hpp"
-#include "engine/describe_document.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/describe_document.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

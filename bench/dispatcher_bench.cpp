@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "doc/document.hpp"
-#include "engine/dispatcher.hpp"
-#include "engine/engine.hpp"
-#include "engine/undo_steps.hpp"
+#include "engine/session/dispatcher.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/undo_steps.hpp"
 
 namespace kestrova {
 namespace {

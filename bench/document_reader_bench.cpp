@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "doc/path_table.hpp"
-#include "engine/document_reader.hpp"
-#include "engine/path_refs.hpp"
-#include "engine/record_reader.hpp"
+#include "engine/format/document_reader.hpp"
+#include "engine/format/path_refs.hpp"
+#include "engine/format/path_table.hpp"
+#include "engine/format/record_reader.hpp"
 
 namespace kestrova {
 namespace {

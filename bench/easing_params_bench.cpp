@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "doc/document.hpp"
-#include "engine/easing_params.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/easing_params.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

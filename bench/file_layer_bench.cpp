@@ -15,9 +15,9 @@
 #include <system_error>
 #include <vector>
 
-#include "engine/access_policy.hpp"
-#include "engine/file_layer.hpp"
-#include "engine/memory_tree.hpp"
+#include "engine/services/access_policy.hpp"
+#include "engine/services/file_layer.hpp"
+#include "engine/services/memory_tree.hpp"
 
 namespace kestrova {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "doc/display_list.hpp"
 #include "doc/document.hpp"
-#include "engine/engine.hpp"
-#include "engine/frame_queries.hpp"
-#include "engine/session_access.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/frame_queries.hpp"
+#include "engine/session/session_access.hpp"
 
 namespace kestrova {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "doc/display_list.hpp"
 #include "doc/document.hpp"
-#include "engine/hit_test.hpp"
+#include "engine/session/hit_test.hpp"
 #include "geom/path.hpp"
 
 namespace kestrova {

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/doc_json_writer.hpp"
-#include "engine/document_writer.hpp"
+#include "engine/format/doc_json_writer.hpp"
+#include "engine/format/document_writer.hpp"
 
 namespace kestrova {
 namespace {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/movie_explorer.hpp"
+#include "engine/commands/movie_explorer.hpp"
 
 namespace kestrova {
 namespace {

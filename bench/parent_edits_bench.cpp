@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/engine.hpp"
-#include "engine/parent_edits.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/parent_edits.hpp"
 
 namespace kestrova {
 namespace {

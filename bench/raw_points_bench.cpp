@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/raw_points.hpp"
+#include "engine/commands/raw_points.hpp"
 
 namespace kestrova {
 namespace {

@@ -18,10 +18,10 @@
 #include <string>
 #include <utility>
 
+#include "base/json_reader.hpp"
 #include "base/number_text.hpp"
-#include "engine/json_reader.hpp"
-#include "engine/layer_reader.hpp"
-#include "engine/record_reader.hpp"
+#include "engine/format/layer_reader.hpp"
+#include "engine/format/record_reader.hpp"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "doc/document.hpp"
 #include "doc/library_use.hpp"
-#include "doc/path_table.hpp"
 #include "doc/sanitize.hpp"
+#include "engine/format/path_table.hpp"
 
 namespace kestrova {
 namespace {

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/edit_stack.hpp"
-#include "engine/engine.hpp"
-#include "engine/stage_render.hpp"
-#include "engine/stage_view.hpp"
+#include "engine/session/edit_stack.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/stage_render.hpp"
+#include "engine/session/stage_view.hpp"
 
 namespace kestrova {
 namespace {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/trace_boundary.hpp"
+#include "engine/commands/trace_boundary.hpp"
 
 namespace kestrova {
 namespace {

@@ -11,9 +11,9 @@
 #include <utility>
 
 #include "doc/document.hpp"
-#include "engine/command_log.hpp"
-#include "engine/size_estimate.hpp"
-#include "engine/undo_history.hpp"
+#include "engine/session/command_log.hpp"
+#include "engine/session/size_estimate.hpp"
+#include "engine/session/undo_history.hpp"
 
 namespace kestrova {
 namespace {

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "cli/session_ops.hpp"
-#include "engine/command_registry.hpp"
-#include "engine/dispatcher.hpp"
+#include "engine/session/command_registry.hpp"
+#include "engine/session/dispatcher.hpp"
 
 namespace kestrova {
 

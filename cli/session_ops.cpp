@@ -10,9 +10,10 @@
 #include "cli/named_command.hpp"
 #include "cli/text_sink.hpp"
 #include "doc/document.hpp"
-#include "engine/access_policy.hpp"
-#include "engine/animate_document_path.hpp"
-#include "engine/document_reader.hpp"
+#include "engine/format/document_reader.hpp"
+#include "engine/services/access_policy.hpp"
+#include "engine/services/animate_document_path.hpp"
+#include "engine/services/document_files.hpp"
 
 namespace kestrova {
 namespace {

@@ -15,7 +15,7 @@
 
 #include "base/json.hpp"
 #include "cli/cli_error.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 

@@ -17,7 +17,7 @@
 #include "cli/named_command.hpp"
 #include "cli/session_ops.hpp"
 #include "doc/document.hpp"
-#include "engine/describe_document.hpp"
+#include "engine/session/describe_document.hpp"
 
 namespace kestrova {
 namespace {

@@ -3,7 +3,6 @@
 #include "doc/document.hpp"
 #include "doc/element_bounds.hpp"
 #include "doc/library_ops.hpp"
-#include "doc/path_table.hpp"
 
 namespace kestrova {
 
@@ -18,10 +17,6 @@ void collect_nested_elements(std::span<const Shared<Element>> elements,
 
 std::vector<Shared<Element>> flatten_group_elements(std::vector<Shared<Element>> elements) {
   return expand_group_elements(std::move(elements));
-}
-
-void clear_path_table() {
-  path_table_clear();
 }
 
 }  // namespace kestrova

@@ -29,7 +29,4 @@ void collect_nested_elements(std::span<const Shared<Element>> elements,
 // without groups comes back as it is.
 std::vector<Shared<Element>> flatten_group_elements(std::vector<Shared<Element>> elements);
 
-// Ends the path-table scope of the calling thread (see doc/path_table.hpp).
-void clear_path_table();
-
 }  // namespace kestrova

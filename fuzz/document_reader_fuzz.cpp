@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "doc/path_table.hpp"
-#include "engine/document_reader.hpp"
+#include "engine/format/document_reader.hpp"
+#include "engine/format/path_table.hpp"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);

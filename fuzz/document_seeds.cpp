@@ -10,8 +10,8 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/doc_json_writer.hpp"
-#include "engine/document_writer.hpp"
+#include "engine/format/doc_json_writer.hpp"
+#include "engine/format/document_writer.hpp"
 
 namespace {
 

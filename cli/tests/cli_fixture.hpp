@@ -13,8 +13,9 @@
 #include "cli/cli_run.hpp"
 #include "cli/text_sink.hpp"
 #include "doc/document.hpp"
-#include "engine/document_writer.hpp"
-#include "engine/tests/temp_folder.hpp"
+#include "engine/format/document_writer.hpp"
+#include "engine/services/document_files.hpp"
+#include "engine/services/tests/temp_folder.hpp"
 
 namespace kestrova::cli_fixture {
 

@@ -10,7 +10,7 @@
 
 #include "cli/args.hpp"
 #include "cli/tests/cli_fixture.hpp"
-#include "engine/access_policy.hpp"
+#include "engine/services/access_policy.hpp"
 
 namespace kestrova {
 namespace {

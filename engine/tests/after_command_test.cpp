@@ -1,4 +1,4 @@
-#include "engine/after_command.hpp"
+#include "engine/session/after_command.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 #include "doc/element_properties.hpp"
 #include "doc/motion_normal.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/dispatcher.hpp"
-#include "engine/frame_queries.hpp"
+#include "engine/session/dispatcher.hpp"
+#include "engine/session/frame_queries.hpp"
 
 namespace kestrova {
 namespace {

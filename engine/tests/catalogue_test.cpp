@@ -1,4 +1,4 @@
-#include "engine/catalogue.hpp"
+#include "engine/commands/catalogue.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/command_registry.hpp"
-#include "engine/describe_document.hpp"
-#include "engine/edit_context.hpp"
-#include "engine/engine.hpp"
-#include "engine/undo_steps.hpp"
+#include "engine/session/command_registry.hpp"
+#include "engine/session/describe_document.hpp"
+#include "engine/session/edit_context.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/undo_steps.hpp"
 
 namespace kestrova {
 namespace {

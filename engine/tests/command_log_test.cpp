@@ -1,4 +1,4 @@
-#include "engine/command_log.hpp"
+#include "engine/session/command_log.hpp"
 
 #include <gtest/gtest.h>
 

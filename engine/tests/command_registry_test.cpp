@@ -1,4 +1,4 @@
-#include "engine/command_registry.hpp"
+#include "engine/session/command_registry.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/confirm_policy.hpp"
+#include "engine/session/confirm_policy.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/engine.hpp"
-#include "engine/tests/temp_folder.hpp"
+#include "engine/services/tests/temp_folder.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

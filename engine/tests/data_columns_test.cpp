@@ -1,4 +1,4 @@
-#include "engine/data_columns.hpp"
+#include "engine/commands/data_columns.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/describe_document.hpp"
+#include "engine/session/describe_document.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/descriptions.hpp"
+#include "engine/session/descriptions.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/tests/temp_folder.hpp"
+#include "engine/services/tests/temp_folder.hpp"
 
 namespace kestrova {
 namespace {

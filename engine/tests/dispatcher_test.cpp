@@ -1,4 +1,4 @@
-#include "engine/dispatcher.hpp"
+#include "engine/session/dispatcher.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,10 +9,10 @@
 #include <string>
 
 #include "doc/equality.hpp"
-#include "engine/access_policy.hpp"
-#include "engine/engine.hpp"
-#include "engine/part_cut.hpp"
-#include "engine/undo_steps.hpp"
+#include "engine/services/access_policy.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/part_cut.hpp"
+#include "engine/session/undo_steps.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/document_queries.hpp"
+#include "engine/session/document_queries.hpp"
 
 #include <gtest/gtest.h>
 

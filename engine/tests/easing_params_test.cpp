@@ -1,4 +1,4 @@
-#include "engine/easing_params.hpp"
+#include "engine/session/easing_params.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "doc/custom_ease.hpp"
 #include "doc/document.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/edit_stack.hpp"
+#include "engine/session/edit_stack.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "doc/equality.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/edit_context.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/edit_context.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

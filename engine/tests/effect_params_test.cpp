@@ -1,4 +1,4 @@
-#include "engine/effect_params.hpp"
+#include "engine/session/effect_params.hpp"
 
 #include <gtest/gtest.h>
 

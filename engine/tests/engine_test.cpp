@@ -1,4 +1,4 @@
-#include "engine/engine.hpp"
+#include "engine/session/engine.hpp"
 
 #include <gtest/gtest.h>
 

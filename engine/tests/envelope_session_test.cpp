@@ -1,4 +1,4 @@
-#include "engine/envelope_session.hpp"
+#include "engine/session/envelope_session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/edit_stack.hpp"
-#include "engine/engine.hpp"
-#include "engine/selection.hpp"
+#include "engine/session/edit_stack.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/selection.hpp"
 
 namespace kestrova {
 namespace {

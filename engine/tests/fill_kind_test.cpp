@@ -1,4 +1,4 @@
-#include "engine/fill_kind.hpp"
+#include "engine/commands/fill_kind.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/frame_queries.hpp"
+#include "engine/session/frame_queries.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include "doc/display_list.hpp"
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/engine.hpp"
-#include "engine/parent_edits.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/parent_edits.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/helpers.hpp"
+#include "engine/commands/helpers.hpp"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 
 #include "doc/bitmap_decode.hpp"
 #include "doc/motion.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/left_out_warning.hpp"
+#include "engine/commands/left_out_warning.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/library_remap.hpp"
+#include "engine/commands/library_remap.hpp"
 
 #include <gtest/gtest.h>
 

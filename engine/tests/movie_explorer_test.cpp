@@ -1,4 +1,4 @@
-#include "engine/movie_explorer.hpp"
+#include "engine/commands/movie_explorer.hpp"
 
 #include <gtest/gtest.h>
 

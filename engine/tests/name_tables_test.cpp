@@ -1,4 +1,4 @@
-#include "engine/name_tables.hpp"
+#include "engine/commands/name_tables.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/command_registry.hpp"
+#include "engine/session/command_registry.hpp"
 
 namespace kestrova {
 namespace {

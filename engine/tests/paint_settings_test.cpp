@@ -1,4 +1,4 @@
-#include "engine/paint_settings.hpp"
+#include "engine/commands/paint_settings.hpp"
 
 #include <gtest/gtest.h>
 

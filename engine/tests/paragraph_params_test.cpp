@@ -1,4 +1,4 @@
-#include "engine/paragraph_params.hpp"
+#include "engine/session/paragraph_params.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/params.hpp"
+#include "engine/session/params.hpp"
 
 #include <gtest/gtest.h>
 

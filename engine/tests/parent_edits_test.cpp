@@ -1,4 +1,4 @@
-#include "engine/parent_edits.hpp"
+#include "engine/session/parent_edits.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/edit_context.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/edit_context.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/part_cut.hpp"
+#include "engine/session/part_cut.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,9 +8,9 @@
 
 #include "doc/equality.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/dispatcher.hpp"
-#include "engine/engine.hpp"
-#include "engine/undo_steps.hpp"
+#include "engine/session/dispatcher.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/undo_steps.hpp"
 
 namespace kestrova {
 namespace {

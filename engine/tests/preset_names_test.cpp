@@ -1,4 +1,4 @@
-#include "engine/preset_names.hpp"
+#include "engine/commands/preset_names.hpp"
 
 #include <gtest/gtest.h>
 

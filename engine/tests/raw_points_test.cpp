@@ -1,11 +1,11 @@
-#include "engine/raw_points.hpp"
+#include "engine/commands/raw_points.hpp"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "doc/document.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/script_problems.hpp"
+#include "engine/commands/script_problems.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/selection.hpp"
+#include "engine/session/selection.hpp"
 
 #include <gtest/gtest.h>
 

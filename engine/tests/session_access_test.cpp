@@ -1,4 +1,4 @@
-#include "engine/session_access.hpp"
+#include "engine/session/session_access.hpp"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +10,8 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/engine.hpp"
-#include "engine/frame_queries.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/frame_queries.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/sip_hash.hpp"
+#include "engine/session/sip_hash.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/size_estimate.hpp"
+#include "engine/session/size_estimate.hpp"
 
 #include <gtest/gtest.h>
 

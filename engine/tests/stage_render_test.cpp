@@ -1,4 +1,4 @@
-#include "engine/stage_render.hpp"
+#include "engine/session/stage_render.hpp"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
@@ -13,8 +13,8 @@
 
 #include "doc/display_list.hpp"
 #include "doc/document.hpp"
-#include "engine/sip_hash.hpp"
-#include "engine/stage_view.hpp"
+#include "engine/session/sip_hash.hpp"
+#include "engine/session/stage_view.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,4 +1,4 @@
-#include "engine/test_movie.hpp"
+#include "engine/commands/test_movie.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/text_style_params.hpp"
+#include "engine/session/text_style_params.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/trace_boundary.hpp"
+#include "engine/commands/trace_boundary.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/transform_box.hpp"
+#include "engine/commands/transform_box.hpp"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
-#include "engine/engine.hpp"
-#include "engine/selection.hpp"
+#include "engine/session/engine.hpp"
+#include "engine/session/selection.hpp"
 
 namespace kestrova {
 namespace {

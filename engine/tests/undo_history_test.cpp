@@ -1,4 +1,4 @@
-#include "engine/undo_history.hpp"
+#include "engine/session/undo_history.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 
 #include "doc/document.hpp"
-#include "engine/command_log.hpp"
-#include "engine/size_estimate.hpp"
+#include "engine/session/command_log.hpp"
+#include "engine/session/size_estimate.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,11 +1,11 @@
-#include "engine/undo_steps.hpp"
+#include "engine/session/undo_steps.hpp"
 
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/dispatcher.hpp"
-#include "engine/engine.hpp"
+#include "engine/session/dispatcher.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {

@@ -1,0 +1,169 @@
+#include "engine/commands/name_tables.hpp"
+
+#include <cmath>
+#include <span>
+
+#include "base/saturate.hpp"
+#include "base/text_clean.hpp"
+#include "base/utf8.hpp"
+#include "engine/session/command_registry.hpp"
+
+namespace kestrova {
+namespace {
+
+template <class Mode, std::size_t N>
+std::optional<Mode> exact(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (std::size_t i = 0; i < N; ++i) {
+    if (names[i] == name) return static_cast<Mode>(i);
+  }
+  return std::nullopt;
+}
+
+std::string quoted_list(std::string_view what, std::string_view value, std::string_view choices) {
+  return "unknown " + std::string(what) + " '" + std::string(value) + "' (" + std::string(choices) +
+         ")";
+}
+
+}  // namespace
+
+std::optional<BrushDrawMode> brush_draw_mode_from_name(std::string_view name) {
+  return exact<BrushDrawMode>(kBrushDrawModeNames, name);
+}
+
+std::optional<EraseMode> erase_mode_from_name(std::string_view name) {
+  return exact<EraseMode>(kEraseModeNames, name);
+}
+
+std::optional<WeightMode> weight_mode_from_name(std::string_view name) {
+  return exact<WeightMode>(kWeightModeNames, name);
+}
+
+std::optional<TraceCurveFit> trace_curve_fit_from_name(std::string_view name) {
+  return exact<TraceCurveFit>(kTraceCurveFitNames, name);
+}
+
+std::optional<FindQueryKind> find_query_kind_from_name(std::string_view name) {
+  struct Entry {
+    std::string_view name;
+    FindQueryKind kind;
+  };
+  static constexpr Entry kTable[] = {
+      {"text", FindQueryKind::text},     {"font", FindQueryKind::font},
+      {"color", FindQueryKind::color},   {"colour", FindQueryKind::color},
+      {"symbol", FindQueryKind::symbol}, {"sound", FindQueryKind::sound},
+      {"bitmap", FindQueryKind::bitmap},
+  };
+  for (const Entry& e : kTable) {
+    if (e.name == name) return e.kind;
+  }
+  return std::nullopt;
+}
+
+std::optional<SnapAccuracy> snap_accuracy_from_name(std::string_view name) {
+  return exact<SnapAccuracy>(kSnapAccuracyNames, ascii_lower(trim_unicode_space(name)));
+}
+
+std::optional<KeyableProperty> keyable_property_from_name(std::string_view name) {
+  std::string key = ascii_lower(trim_unicode_space(name));
+  for (char& c : key) {
+    if (c == ' ' || c == '-') c = '_';
+  }
+  struct Entry {
+    std::string_view name;
+    KeyableProperty property;
+  };
+  static constexpr Entry kTable[] = {
+      {"scale", KeyableProperty::scale},
+      {"scale_x", KeyableProperty::scale_x},
+      {"scalex", KeyableProperty::scale_x},
+      {"scale_y", KeyableProperty::scale_y},
+      {"scaley", KeyableProperty::scale_y},
+      {"alpha", KeyableProperty::alpha},
+      {"opacity", KeyableProperty::alpha},
+      {"x", KeyableProperty::x},
+      {"y", KeyableProperty::y},
+      {"rotation", KeyableProperty::rotation},
+      {"rotate", KeyableProperty::rotation},
+      {"first_frame", KeyableProperty::first_frame},
+      {"firstframe", KeyableProperty::first_frame},
+      {"frame", KeyableProperty::first_frame},
+  };
+  for (const Entry& e : kTable) {
+    if (e.name == key) return e.property;
+  }
+  return std::nullopt;
+}
+
+std::optional<TableFormatChoice> table_format_from_name(std::string_view name) {
+  const std::string key = ascii_lower(trim_unicode_space(name));
+  if (key.empty() || key == "auto") return TableFormatChoice::automatic;
+  if (key == "csv") return TableFormatChoice::csv;
+  if (key == "tsv" || key == "tab") return TableFormatChoice::tsv;
+  if (key == "json") return TableFormatChoice::json;
+  return std::nullopt;
+}
+
+TableFormat detect_table_format(std::string_view path, std::string_view text) {
+  const std::size_t dot = path.rfind('.');
+  const std::string ending =
+      ascii_lower(dot == std::string_view::npos ? path : path.substr(dot + 1));
+  if (ending == "tsv" || ending == "tab") return TableFormat::tsv;
+  if (ending == "csv") return TableFormat::csv;
+  if (ending == "json") return TableFormat::json;
+  const std::string_view body = trim_unicode_space(text);
+  if (!body.empty() && (body.front() == '[' || body.front() == '{')) return TableFormat::json;
+  return TableFormat::csv;
+}
+
+std::string unknown_paint_mode_message(std::string_view value) {
+  return quoted_list("paint mode", value, "normal, fills, behind, selection or inside");
+}
+
+std::string unknown_erase_mode_message(std::string_view value) {
+  return quoted_list("erase mode", value, "normal, fills, lines, selected_fills or inside");
+}
+
+std::string unknown_curve_fit_message(std::string_view value) {
+  return quoted_list("curve fit", value,
+                     "pixels, very_tight, tight, normal, smooth or very_smooth");
+}
+
+std::string unknown_table_format_message(std::string_view value) {
+  return quoted_list("format", utf8_truncate(value, 60), "auto, csv, tsv or json");
+}
+
+std::string macro_step_label(std::string_view cmd, std::string_view label) {
+  if (!label.empty()) return std::string(label);
+  const std::optional<CommandSpec> spec = find_command(cmd);
+  if (!spec) return std::string(cmd);
+  constexpr std::string_view kEllipsis = "\u2026";
+  std::string_view title = spec->label;
+  while (title.ends_with(kEllipsis))
+    title.remove_suffix(kEllipsis.size());
+  return std::string(title);
+}
+
+std::optional<std::vector<GridCell>> grid_cells_covering(float min_x, float min_y, float max_x,
+                                                         float max_y, float size) {
+  const auto cell = [size](float v) { return saturating_cast<std::int64_t>(std::floor(v / size)); };
+  const std::int64_t c0 = cell(min_x), c1 = cell(max_x);
+  const std::int64_t r0 = cell(min_y), r1 = cell(max_y);
+  // Span lengths in 128 bits: the saturated ends can lie 2^64 apart.
+  const auto span = [](std::int64_t lo, std::int64_t hi) -> unsigned __int128 {
+    return hi < lo ? 0 : static_cast<unsigned __int128>(static_cast<__int128>(hi) - lo + 1);
+  };
+  const unsigned __int128 columns = span(c0, c1);
+  const unsigned __int128 rows = span(r0, r1);
+  if (columns > kMaxGridCells || rows > kMaxGridCells || columns * rows > kMaxGridCells)
+    return std::nullopt;
+  std::vector<GridCell> cells;
+  cells.reserve(static_cast<std::size_t>(columns * rows));
+  // Counted loops: an end at the integer limit must not be stepped past.
+  for (std::int64_t i = 0; i < static_cast<std::int64_t>(columns); ++i) {
+    for (std::int64_t j = 0; j < static_cast<std::int64_t>(rows); ++j)
+      cells.emplace_back(c0 + i, r0 + j);
+  }
+  return cells;
+}
+
+}  // namespace kestrova

@@ -1,0 +1,239 @@
+#include "engine/format/script_reader.hpp"
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "engine/format/buffered_value.hpp"
+#include "engine/format/name_lists.hpp"
+#include "engine/format/record_reader.hpp"
+
+namespace kestrova {
+namespace {
+
+constexpr std::array<std::string_view, 3> kFrameScriptNames{"actions", "plugin", "source"};
+constexpr std::string_view kActionExpecting = "internally tagged enum Action";
+
+constexpr RecordSpec<PluginScript, 2> kPluginScriptSpec{
+    "struct PluginScript",
+    {{
+        {"id", true, [](Cursor& c, PluginScript& p) { p.id = doc_json_read_string(c); }},
+        {"entry", false, [](Cursor& c, PluginScript& p) { p.entry = doc_json_read_string(c); }},
+    }},
+};
+
+constexpr RecordSpec<SourceScript, 2> kSourceScriptSpec{
+    "struct SourceScript",
+    {{
+        {"language", false,
+         [](Cursor& c, SourceScript& s) { s.language = doc_read_script_language(c); }},
+        {"text", false, [](Cursor& c, SourceScript& s) { s.text = doc_json_read_string(c); }},
+    }},
+};
+
+constexpr RecordSpec<EventHandler, 2> kEventHandlerSpec{
+    "struct EventHandler",
+    {{
+        {"event", true,
+         [](Cursor& c, EventHandler& h) {
+           h.event = static_cast<InstanceEvent>(doc_read_unit_variant(c, kInstanceEventNames));
+         }},
+        {"actions", false, [](Cursor& c, EventHandler& h) { h.actions = doc_read_action(c); }},
+    }},
+};
+
+// ---- Action kinds: each reads the members left once `op` is taken out.
+
+FrameRef read_frame_ref(Cursor& c) {
+  // A string is a label even when it holds digits.
+  if (c.peek_kind() == ValueKind::string) return std::string(c.take_string());
+  return doc_json_read_u32(c);
+}
+
+template <class A>
+constexpr RecordSpec<A, 1> target_only(std::string_view expecting) {
+  return {expecting,
+          {{{"target", false, [](Cursor& c, A& a) { a.target = doc_json_read_string(c); }}}}};
+}
+
+constexpr auto kStopSpec = target_only<StopAction>("struct variant Action::Stop");
+constexpr auto kPlaySpec = target_only<PlayAction>("struct variant Action::Play");
+constexpr auto kNextFrameSpec = target_only<NextFrameAction>("struct variant Action::NextFrame");
+constexpr auto kPrevFrameSpec = target_only<PrevFrameAction>("struct variant Action::PrevFrame");
+
+template <class A>
+constexpr RecordSpec<A, 3> go_to(std::string_view expecting) {
+  return {expecting,
+          {{
+              {"target", false, [](Cursor& c, A& a) { a.target = doc_json_read_string(c); }},
+              {"frame", false, [](Cursor& c, A& a) { a.frame = read_frame_ref(c); }},
+              {"scene", false, [](Cursor& c, A& a) { a.scene = doc_json_read_opt_string(c); }},
+          }}};
+}
+
+constexpr auto kGotoAndPlaySpec = go_to<GotoAndPlayAction>("struct variant Action::GotoAndPlay");
+constexpr auto kGotoAndStopSpec = go_to<GotoAndStopAction>("struct variant Action::GotoAndStop");
+
+constexpr RecordSpec<TraceAction, 1> kTraceSpec{
+    "struct variant Action::Trace",
+    {{{"message", false, [](Cursor& c, TraceAction& a) { a.message = doc_json_read_string(c); }}}},
+};
+
+constexpr RecordSpec<SetPropertyAction, 3> kSetPropertySpec{
+    "struct variant Action::SetProperty",
+    {{
+        {"target", false,
+         [](Cursor& c, SetPropertyAction& a) { a.target = doc_json_read_string(c); }},
+        {"property", true,
+         [](Cursor& c, SetPropertyAction& a) {
+           a.property = static_cast<ActionProperty>(doc_read_unit_variant(c, kSetPropertyNames));
+         }},
+        {"value", true, [](Cursor& c, SetPropertyAction& a) { a.value = doc_json_read_f64(c); }},
+    }},
+};
+
+template <const auto& spec, class A>
+Action read_kind(const Content& body) {
+  Cursor c(body);
+  A a;
+  read_record<spec>(c, a);
+  return a;
+}
+
+std::size_t op_of(const Content& tag) {
+  if (tag.kind != Content::Kind::string) {
+    throw FormatError{invalid_type(describe_content(tag), "variant identifier")};
+  }
+  for (std::size_t i = 0; i < kActionOpNames.size(); ++i) {
+    if (same_key(kActionOpNames[i], tag.text)) return i;
+  }
+  throw FormatError{unknown_variant(tag.text, kActionOpNames)};
+}
+
+// One action from its buffered value; faults are thrown without a place.
+Action action_from_content(Content value) {
+  Content body;
+  std::size_t op = 0;
+  if (value.kind == Content::Kind::map) {
+    body.kind = Content::Kind::map;
+    const Content* tag = nullptr;
+    for (ContentEntry& entry : value.map) {
+      if (entry.key != "op") {
+        body.map.push_back(std::move(entry));
+        continue;
+      }
+      if (tag) throw FormatError{duplicate_field("op")};
+      tag = &entry.value;
+    }
+    if (!tag) throw FormatError{missing_field("op")};
+    op = op_of(*tag);
+  } else if (value.kind == Content::Kind::seq) {
+    if (value.seq.empty()) throw FormatError{missing_field("op")};
+    op = op_of(value.seq[0]);
+    body.kind = Content::Kind::seq;
+    for (std::size_t i = 1; i < value.seq.size(); ++i)
+      body.seq.push_back(std::move(value.seq[i]));
+  } else {
+    throw FormatError{invalid_type(describe_content(value), kActionExpecting)};
+  }
+  switch (op) {
+    case 0:
+      return read_kind<kStopSpec, StopAction>(body);
+    case 1:
+      return read_kind<kPlaySpec, PlayAction>(body);
+    case 2:
+      return read_kind<kGotoAndPlaySpec, GotoAndPlayAction>(body);
+    case 3:
+      return read_kind<kGotoAndStopSpec, GotoAndStopAction>(body);
+    case 4:
+      return read_kind<kNextFrameSpec, NextFrameAction>(body);
+    case 5:
+      return read_kind<kPrevFrameSpec, PrevFrameAction>(body);
+    case 6:
+    case 7:
+      // Other members of an object are ignored; an array holds the name alone.
+      if (body.kind == Content::Kind::seq && !body.seq.empty()) {
+        throw FormatError{invalid_length(body.seq.size(), "0 elements in sequence")};
+      }
+      if (op == 6) return NextSceneAction{};
+      return PrevSceneAction{};
+    case 8:
+      return read_kind<kTraceSpec, TraceAction>(body);
+    default:
+      return read_kind<kSetPropertySpec, SetPropertyAction>(body);
+  }
+}
+
+std::vector<Action> read_action_list(Cursor& c) {
+  std::vector<Action> actions;
+  read_list(c, [&](Cursor& c2) {
+    Content value = c2.take_content();
+    try {
+      actions.push_back(action_from_content(std::move(value)));
+    } catch (FormatError& e) {
+      // Placed where the outer reading stands, just after the action.
+      c2.fail(std::move(e.message));
+    }
+  });
+  return actions;
+}
+
+}  // namespace
+
+void doc_read_frame_script(Cursor& c, std::optional<FrameScript>& out) {
+  out.reset();
+  if (c.take_null()) return;
+  const VariantTag tag = c.open_variant(kFrameScriptNames);
+  if (!tag.with_value) c.fail("invalid type: unit variant, expected newtype variant");
+  switch (tag.index) {
+    case 0:
+      out.emplace(std::in_place_index<0>, doc_read_action(c));
+      break;
+    case 1: {
+      PluginScript p;
+      read_record<kPluginScriptSpec>(c, p);
+      out.emplace(std::in_place_index<1>, std::move(p));
+      break;
+    }
+    default: {
+      Shared<SourceScript> s = Shared<SourceScript>::make();
+      read_record<kSourceScriptSpec>(c, s.make_mut());
+      out.emplace(std::in_place_index<2>, std::move(s));
+      break;
+    }
+  }
+  c.close_variant(tag);
+}
+
+std::vector<Action> doc_read_action(Cursor& c) {
+  return read_action_list(c);
+}
+
+std::vector<EventHandler> doc_read_event_handlers(Cursor& c) {
+  std::vector<EventHandler> handlers;
+  read_list(c, [&](Cursor& c2) {
+    EventHandler h;
+    read_record<kEventHandlerSpec>(c2, h);
+    handlers.push_back(std::move(h));
+  });
+  return handlers;
+}
+
+ScriptLanguage doc_read_script_language(Cursor& c) {
+  return static_cast<ScriptLanguage>(doc_read_unit_variant(c, kScriptLanguageNames));
+}
+
+std::expected<Action, std::string> action_from_json(const Json& value) {
+  auto read =
+      read_json_value(value, [](Cursor& c) { return action_from_content(c.take_content()); });
+  if (!read) return std::unexpected(std::move(read.error().message));
+  return std::move(*read);
+}
+
+std::expected<std::vector<Action>, std::string> action_list_from_json(const Json& value) {
+  auto read = read_json_value(value, read_action_list);
+  if (!read) return std::unexpected(std::move(read.error().message));
+  return std::move(*read);
+}
+
+}  // namespace kestrova
