@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/session/command_context.hpp"
 #include "engine/session/command_registry.hpp"
 
 namespace kestrova {
@@ -14,7 +15,7 @@ namespace {
 constexpr int kCommands = 406;
 
 // Never called: lookups only copy the pointer.
-CommandResult no_op(Engine&, const Json&) {
+CommandOutcomeResult no_op(CommandContext&) {
   return std::unexpected(CommandError::cancelled());
 }
 

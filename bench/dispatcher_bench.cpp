@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "doc/document.hpp"
+#include "engine/session/command_context.hpp"
 #include "engine/session/dispatcher.hpp"
 #include "engine/session/engine.hpp"
 #include "engine/session/undo_steps.hpp"
@@ -54,7 +55,8 @@ Document document_of(int symbols) {
 }
 
 // Flips the first scene layer's lock: one layer record copied per run.
-CommandResult toggle_lock(Engine& engine, const Json&) {
+CommandOutcomeResult toggle_lock(CommandContext& run) {
+  Engine& engine = run.engine;
   Layer& layer = layer_make_mut(scene_make_mut(engine.document.scenes[0]).timeline.layers[0]);
   layer.locked = !layer.locked;
   return Json::object();

@@ -62,7 +62,7 @@ void BM_MoveOneParentedElement(benchmark::State& state) {
     SavedParentState saved = save_parent_state(engine);
     Layer& layer = layer_make_mut(scene_make_mut(engine.document.scenes[0]).timeline.layers[1]);
     Keyframe& keyframe = keyframe_make_mut(layer.keyframes[0]);
-    queue_parented_keyframe(engine.parented_queue, 2, engine.frame,
+    queue_parented_keyframe(engine.in_flight.parented_queue, 2, engine.frame,
                             layer_parent_transform_now(engine, 2), keyframe);
     element_make_mut(keyframe.elements[kElements / 2]).transform.m[4] += 10;
     settle_parent_state(engine, std::move(saved));

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <span>
 
+#include "doc/equality_guard.hpp"
+
 namespace kestrova {
 namespace {
 
@@ -13,6 +15,7 @@ std::span<const EasePoint> points_of(const Easing& e) {
 
 }  // namespace
 
+KESTROVA_COMPARES_ALL_FIELDS(Easing, 4, 40);
 // Custom and sampled curves compare by content, never by identity: a curve
 // holding a NaN is unequal to itself, as every float of the model is.
 bool operator==(const Easing& a, const Easing& b) {

@@ -7,10 +7,15 @@
 #include <optional>
 #include <vector>
 
+#include "doc/equality_guard.hpp"
 #include "doc/publish_ops.hpp"
 
 namespace kestrova {
 namespace {
+
+// Each comparison here names its record's fields one by one; the guard above
+// it stops the build when the record gains a field, until the comparison
+// takes the field in and the guard's numbers are updated.
 
 // A layer's depth, volume, opacity and depth keys compare bit for bit: a NaN
 // equals the same NaN and 0 differs from -0.
@@ -104,6 +109,9 @@ bool width_profile_equal(const WidthProfile& a, const WidthProfile& b) {
   return std::equal(x.begin(), x.end(), y.begin(), y.end());
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(DashedDash, 2, 16);
+KESTROVA_COMPARES_ALL_FIELDS(DottedDash, 1, 4);
+KESTROVA_COMPARES_ALL_KINDS(Dash, 3);
 bool dash_equal(const Dash& a, const Dash& b) {
   if (a.index() != b.index()) return false;
   if (const auto* x = std::get_if<DashedDash>(&a)) {
@@ -120,11 +128,13 @@ bool dash_equal(const Dash& a, const Dash& b) {
 
 // The in-memory outline hash is a cache of the shape's own outline, not a
 // field of the warp, and does not take part.
+KESTROVA_COMPARES_ALL_FIELDS(Warp, 5, 56);
 bool warp_equal(const Warp& a, const Warp& b) {
   return path_data_equal(a.rest, b.rest) && a.resolution == b.resolution && a.pins == b.pins &&
          a.shown == b.shown;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(DepthKey, 2, 8);
 bool depth_key_equal(const DepthKey& a, const DepthKey& b) {
   return a.frame == b.frame && same_bits(a.depth, b.depth);
 }
@@ -140,15 +150,18 @@ bool tween_group_equal(const std::pair<TweenGroup, Easing>& a,
   return a.first == b.first && easing_equal(a.second, b.second);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Tween, 5, 80);
 bool tween_equal(const Tween& a, const Tween& b) {
   return easing_equal(a.easing, b.easing) && a.kind == b.kind && a.orient == b.orient &&
          a.keep_area == b.keep_area && lists_equal(a.groups, b.groups, tween_group_equal);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(PropertyKey, 3, 48);
 bool property_key_equal(const PropertyKey& a, const PropertyKey& b) {
   return a.frame == b.frame && a.value == b.value && easing_equal(a.ease, b.ease);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Track, 2, 32);
 bool track_equal(const Track& a, const Track& b) {
   return a.property == b.property && lists_equal(a.keys, b.keys, property_key_equal);
 }
@@ -157,12 +170,15 @@ bool motion_path_equal(const Path& a, const Path& b) {
   return a.size() == b.size() && path_commands_equal(a, b);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Motion, 6, 152);
 bool motion_equal(const Motion& a, const Motion& b) {
   return a.target == b.target && a.orient == b.orient && a.keep_area == b.keep_area &&
          lists_equal(a.tracks, b.tracks, track_equal) &&
          optional_equal(a.path, b.path, motion_path_equal) && a.pins == b.pins;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(FrameSound, 5, 56);
+KESTROVA_COMPARES_ALL_FIELDS(SoundEffect, 2, 32);
 bool frame_sound_equal(const FrameSound& a, const FrameSound& b) {
   if (a.sound != b.sound || a.sync != b.sync || a.repeat != b.repeat || a.loop != b.loop ||
       a.effect.kind != b.effect.kind) {
@@ -172,10 +188,12 @@ bool frame_sound_equal(const FrameSound& a, const FrameSound& b) {
   return a.effect.kind != SoundEffectKind::custom || a.effect.points == b.effect.points;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(SourceScript, 2, 40);
 bool source_script_equal(const SourceScript& a, const SourceScript& b) {
   return a.language == b.language && a.text == b.text;
 }
 
+KESTROVA_COMPARES_ALL_KINDS(FrameScript, 3);
 bool frame_script_equal(const FrameScript& a, const FrameScript& b) {
   if (a.index() != b.index()) return false;
   if (const auto* x = std::get_if<std::vector<Action>>(&a)) {
@@ -188,16 +206,19 @@ bool frame_script_equal(const FrameScript& a, const FrameScript& b) {
                       *std::get_if<Shared<SourceScript>>(&b), source_script_equal);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(SymbolInstance, 7, 88);
 bool symbol_instance_equal(const SymbolInstance& a, const SymbolInstance& b) {
   return a.symbol == b.symbol && a.first_frame == b.first_frame && a.loop_mode == b.loop_mode &&
          a.blend == b.blend && filters_equal(a.filters, b.filters) && a.events == b.events &&
          a.pivot == b.pivot;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(TextPath, 3, 16);
 bool text_path_equal(const TextPath& a, const TextPath& b) {
   return path_content_equal(a.path, b.path) && a.offset == b.offset && a.flip == b.flip;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Timeline, 1, 24);
 bool layers_equal(const Timeline& a, const Timeline& b) {
   return shared_lists_equal(a.layers, b.layers, layer_equal);
 }
@@ -234,18 +255,23 @@ bool filters_equal(std::span<const FilterEntry> a, std::span<const FilterEntry> 
   return std::equal(a.begin(), a.end(), b.begin(), b.end());
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Stroke, 4, 64);
+KESTROVA_COMPARES_ALL_FIELDS(StrokeStyle, 4, 32);
 bool stroke_equal(const Stroke& a, const Stroke& b) {
   return a.width == b.width && a.color == b.color && width_profile_equal(a.profile, b.profile) &&
          a.style.miter_limit == b.style.miter_limit && a.style.cap == b.style.cap &&
          a.style.join == b.style.join && dash_equal(a.style.dash, b.style.dash);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Shape, 6, 184);
 bool shape_equal(const Shape& a, const Shape& b) {
   return path_data_equal(a.path, b.path) && a.fill == b.fill &&
          optional_equal(a.stroke, b.stroke, stroke_equal) && a.fill_rule == b.fill_rule &&
          a.merge == b.merge && shared_equal(a.warp, b.warp, warp_equal);
 }
 
+// The outline cache is derived from the outline and fills and takes no part.
+KESTROVA_COMPARES_ALL_FIELDS(TextBlock, 26, 456);
 bool text_block_equal(const TextBlock& a, const TextBlock& b) {
   return a.text == b.text && a.font == b.font && a.size == b.size && a.bold == b.bold &&
          a.italic == b.italic && a.color == b.color && a.letter_spacing == b.letter_spacing &&
@@ -259,6 +285,9 @@ bool text_block_equal(const TextBlock& a, const TextBlock& b) {
          filters_equal(a.filters, b.filters);
 }
 
+KESTROVA_COMPARES_ALL_KINDS(ElementKind, 5);
+KESTROVA_COMPARES_ALL_FIELDS(Camera, 0, 1);
+KESTROVA_COMPARES_ALL_FIELDS(Group, 1, 24);
 bool element_content_equal(const ElementKind& a, const ElementKind& b) {
   if (a.index() != b.index()) return false;
   switch (static_cast<ElementKindIndex>(a.index())) {
@@ -282,11 +311,13 @@ bool element_content_equal(const ElementKind& a, const ElementKind& b) {
   return true;  // a variant without a value on both sides
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Element, 5, 296);
 bool element_eq(const Element& a, const Element& b) {
   return a.id == b.id && a.name == b.name && a.transform == b.transform && a.color == b.color &&
          element_content_equal(a.kind, b.kind);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Keyframe, 10, 504);
 bool keyframe_equal(const Keyframe& a, const Keyframe& b) {
   return a.start == b.start && a.duration == b.duration &&
          optional_equal(a.tween, b.tween, tween_equal) &&
@@ -296,6 +327,7 @@ bool keyframe_equal(const Keyframe& a, const Keyframe& b) {
          shared_lists_equal(a.elements, b.elements, element_eq);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Layer, 21, 200);
 bool layer_equal(const Layer& a, const Layer& b) {
   return a.id == b.id && a.name == b.name && a.kind == b.kind && a.parent == b.parent &&
          a.visible == b.visible && a.locked == b.locked && a.outline == b.outline &&
@@ -308,48 +340,62 @@ bool layer_equal(const Layer& a, const Layer& b) {
          shared_lists_equal(a.keyframes, b.keyframes, keyframe_equal);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Scene, 3, 80);
 bool scene_equal(const Scene& a, const Scene& b) {
   return a.name == b.name && layers_equal(a.timeline, b.timeline) && a.guides == b.guides;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Symbol, 7, 184);
 bool symbol_equal(const Symbol& a, const Symbol& b) {
   return a.id == b.id && a.name == b.name && a.kind == b.kind && a.linkage == b.linkage &&
          a.scale_grid == b.scale_grid && a.scale_grid_kept == b.scale_grid_kept &&
          layers_equal(a.timeline, b.timeline);
 }
 
+// The decoded pixels are a cache of the PNG bytes and take no part.
+KESTROVA_COMPARES_ALL_FIELDS(Bitmap, 7, 80);
 bool bitmap_equal(const Bitmap& a, const Bitmap& b) {
   return a.id == b.id && a.name == b.name && a.width == b.width && a.height == b.height &&
          a.smoothing == b.smoothing && bytes_equal(a.png, b.png);
 }
 
+// The decoded samples are a cache of the file bytes and take no part.
+KESTROVA_COMPARES_ALL_FIELDS(Sound, 8, 88);
 bool sound_equal(const Sound& a, const Sound& b) {
   return a.id == b.id && a.name == b.name && a.format == b.format && a.rate == b.rate &&
          a.channels == b.channels && a.frames == b.frames && bytes_equal(a.data, b.data);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(LibraryTree, 2, 72);
 bool library_tree_equal(const LibraryTree& a, const LibraryTree& b) {
   return a.folders == b.folders && a.placed == b.placed;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Aids, 2, 44);
+KESTROVA_COMPARES_ALL_FIELDS(Grid, 4, 28);
 bool aids_equal(const Aids& a, const Aids& b) {
   return a.grid.spacing_x == b.grid.spacing_x && a.grid.spacing_y == b.grid.spacing_y &&
          a.grid.color == b.grid.color && a.grid.over_objects == b.grid.over_objects &&
          a.guide_color == b.guide_color;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Swatch, 2, 72);
 bool swatch_equal(const Swatch& a, const Swatch& b) {
   return a.name == b.name && a.paint == b.paint;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(SavedEase, 2, 72);
 bool saved_ease_equal(const SavedEase& a, const SavedEase& b) {
   return a.name == b.name && easing_equal(a.ease, b.ease);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(DataSet, 2, 48);
 bool data_set_equal(const DataSet& a, const DataSet& b) {
   return shared_lists_equal(a.tables, b.tables, data_table_equal) && a.bindings == b.bindings;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Document, 13, 216);
+KESTROVA_COMPARES_ALL_FIELDS(Stage, 4, 28);
 bool document_equal(const Document& a, const Document& b) {
   return a.stage.width == b.stage.width && a.stage.height == b.stage.height &&
          a.stage.fps == b.stage.fps && a.stage.background == b.stage.background &&
@@ -366,10 +412,12 @@ bool document_equal(const Document& a, const Document& b) {
          shared_equal(a.data, b.data, data_set_equal);
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Skin, 3, 40);
 bool skin_equal(const Skin& a, const Skin& b) {
   return a.shape == b.shape && path_data_equal(a.rest, b.rest) && a.points == b.points;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(ArmatureIn, 3, 56);
 bool armature_equal(const ArmatureIn& a, const ArmatureIn& b) {
   return a.bones == b.bones && lists_equal(a.skins, b.skins, skin_equal) &&
          a.springs_off == b.springs_off;

@@ -8,6 +8,7 @@
 #include "doc/action_checks.hpp"
 #include "doc/document.hpp"
 #include "doc/equality.hpp"
+#include "doc/equality_guard.hpp"
 #include "doc/record_limits.hpp"
 #include "doc/timeline_query.hpp"
 #include "doc/warp_ops.hpp"
@@ -208,6 +209,7 @@ bool repair_layer_scripts(Shared<Layer>& slot) {
   return true;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Warp, 5, 56);
 bool warp_needs_repair(const Element& element) {
   const auto* shape = std::get_if<Shape>(&element.kind);
   if (!shape || !shape->warp) return false;

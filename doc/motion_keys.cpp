@@ -10,6 +10,7 @@
 #include "doc/document.hpp"
 #include "doc/element_animation.hpp"
 #include "doc/equality.hpp"
+#include "doc/equality_guard.hpp"
 #include "doc/motion_edit.hpp"
 #include "doc/motion_eval.hpp"
 #include "doc/motion_normal.hpp"
@@ -146,6 +147,7 @@ std::optional<float> filter_value(const Element& e, PropertyId p) {
   return filter_field_value((*filters)[p.slot()].filter, filter_field_of(p));
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(Motion, 6, 152);
 bool same_motion(const Motion& a, const Motion& b) {
   return a.target == b.target && a.orient == b.orient && a.keep_area == b.keep_area &&
          a.tracks == b.tracks && a.path == b.path && a.pins == b.pins;

@@ -7,6 +7,7 @@
 
 #include "base/text_clean.hpp"
 #include "base/utf8.hpp"
+#include "doc/equality_guard.hpp"
 
 namespace kestrova {
 namespace {
@@ -167,6 +168,7 @@ std::vector<PublishTarget> enabled_publish_targets(const PublishProfile& profile
   return targets;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(PublishProfile, 11, 720);
 bool publish_profile_equal(const PublishProfile& a, const PublishProfile& b) {
   // The records' own == compares floats with IEEE == and optionals by
   // presence then value, which is the rule wanted here.

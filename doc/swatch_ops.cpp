@@ -3,16 +3,19 @@
 #include <utility>
 #include <variant>
 
+#include "doc/equality_guard.hpp"
 #include "doc/library_ops.hpp"
 #include "doc/paint_ops.hpp"
 
 namespace kestrova {
 namespace {
 
+KESTROVA_COMPARES_ALL_FIELDS(Rgba, 4, 16);
 bool colors_equal(const Rgba& a, const Rgba& b) {
   return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(GradientStop, 2, 20);
 bool stops_equal(const std::vector<GradientStop>& a, const std::vector<GradientStop>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {
@@ -21,6 +24,7 @@ bool stops_equal(const std::vector<GradientStop>& a, const std::vector<GradientS
   return true;
 }
 
+KESTROVA_COMPARES_ALL_FIELDS(SwatchLinear, 3, 32);
 template <class Gradient>
 bool ramps_equal(const Gradient& a, const Gradient& b) {
   return a.spread == b.spread && stops_equal(a.stops, b.stops) && a.linear_rgb == b.linear_rgb;
@@ -38,6 +42,9 @@ std::optional<Swatch> swatch_sanitized(const Swatch& swatch) {
   return Swatch{clean_item_name(swatch.name), std::move(*paint)};
 }
 
+KESTROVA_COMPARES_ALL_KINDS(SwatchPaint, 3);
+KESTROVA_COMPARES_ALL_FIELDS(SwatchSolid, 1, 16);
+KESTROVA_COMPARES_ALL_FIELDS(SwatchRadial, 4, 32);
 bool swatch_paint_equal(const SwatchPaint& a, const SwatchPaint& b) {
   if (a.index() != b.index()) return false;
   if (const auto* s = std::get_if<SwatchSolid>(&a)) {

@@ -5,6 +5,7 @@
 #include "base/saturate.hpp"
 #include "base/text_clean.hpp"
 #include "base/utf8.hpp"
+#include "doc/equality_guard.hpp"
 
 namespace kestrova {
 namespace {
@@ -19,6 +20,8 @@ TextRun style_with_chars(const TextRun& style, std::uint32_t chars) {
 
 }  // namespace
 
+// Every field but `chars`, which is the run's extent, not its style.
+KESTROVA_COMPARES_ALL_FIELDS(TextRun, 10, 104);
 bool text_run_style_equal(const TextRun& a, const TextRun& b) {
   return a.size == b.size && a.b == b.b && a.i == b.i && a.letter_spacing == b.letter_spacing &&
          a.u == b.u && a.font == b.font && a.color == b.color && a.shift == b.shift &&

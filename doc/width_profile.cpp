@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text_clean.hpp"
+#include "doc/equality_guard.hpp"
 #include "geom/orderings.hpp"
 
 namespace kestrova {
@@ -78,6 +79,7 @@ std::vector<WidthPoint> normalize_points(std::span<const WidthPoint> points) {
 }
 
 // Bit for bit, so that -0 and 0 count as a change and NaN as equal to itself.
+KESTROVA_COMPARES_ALL_FIELDS(WidthPoint, 3, 12);
 bool same_bits(std::span<const WidthPoint> a, std::span<const WidthPoint> b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i) {

@@ -140,11 +140,13 @@ TEST_F(Subcommands, CommandsListsTheTableOnce) {
     std::vector<std::string> keys;
     for (const auto& [key, value] : command.items())
       keys.push_back(key);
-    EXPECT_EQ(keys,
-              (std::vector<std::string>{"id", "label", "menu", "mutates", "params", "shortcut"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"available", "id", "label", "menu", "mutates",
+                                              "params", "shortcut"}));
     EXPECT_TRUE(ids.insert(command["id"].get<std::string>()).second) << command["id"];
   }
   EXPECT_EQ(listed.front()["id"], "file.new");
+  // Scripts can tell a command that runs from one whose family is not built.
+  EXPECT_EQ(listed.front()["available"], true);
 }
 
 TEST_F(Subcommands, ExecRunsOneCommandAndSaves) {

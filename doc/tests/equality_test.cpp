@@ -2,16 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
+
+#include "doc/equality_guard.hpp"
 
 namespace kestrova {
 namespace {
+
+// The field count behind the comparison guards: a field that fits in padding
+// leaves the size as it was but not the count, and members of every kind the
+// records hold count once each.
+struct GuardBefore {
+  std::uint64_t id;
+  bool shown;
+};
+struct GuardAfter {
+  std::uint64_t id;
+  bool shown;
+  bool locked;
+};
+struct GuardMixed {
+  std::optional<std::uint64_t> parent;
+  std::vector<Shared<Keyframe>> keyframes;
+  Shared<Path> path;
+  Rgba color;
+  Affine transform;
+  std::variant<std::uint32_t, std::string> frame;
+  std::array<float, 4> params;
+  Easing ease;
+  float depth = 1;
+};
+static_assert(sizeof(GuardBefore) == sizeof(GuardAfter));
+static_assert(equality_guard::field_count<GuardBefore>() == 2);
+static_assert(equality_guard::field_count<GuardAfter>() == 3);
+static_assert(equality_guard::field_count<GuardMixed>() == 9);
+static_assert(equality_guard::field_count<Camera>() == 0);
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

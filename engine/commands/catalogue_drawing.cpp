@@ -181,12 +181,14 @@ constexpr CatalogueRow kLibraryRows[] = {
      "{items: [{symbol | bitmap | sound | folder: id}, ..]} deletes items and folders with "
      "everything in them; instances of deleted symbols, shapes filled with deleted bitmaps and "
      "keyframes' deleted sounds go too (asks first when anything deleted is in use or a folder "
-     "isn't empty)"},
+     "isn't empty)",
+     nullptr, confirm_library_delete},
     {"library.unused", "Select Unused Items", "", "", kKeeps,
      "{} → {items: [..]} the items nothing in the movie reaches: not in a scene, nor inside a "
      "symbol that is; symbols with a linkage class count as used"},
     {"library.delete_unused", "Delete Unused Items", "", "", kChanges,
-     "{} deletes every item `library.unused` lists (asks first)"},
+     "{} deletes every item `library.unused` lists (asks first)", nullptr,
+     confirm_library_delete_unused},
     {"library.set_smoothing", "Allow Smoothing", "", "", kChanges,
      "{bitmap, on?: bool (default: toggle)} whether the bitmap is filtered when scaled or turned "
      "(off: hard-edged pixels)"},

@@ -11,7 +11,8 @@ namespace {
 constexpr CatalogueRow kPluginRows[] = {
     {"plugin.install", "Install Plug-in…", "Commands", "", kKeeps,
      "{path: a .wasm plug-in, confirm? (when it replaces an installed plug-in's file)} validates "
-     "and installs it; with a plug-ins folder it is copied there"},
+     "and installs it; with a plug-ins folder it is copied there",
+     nullptr, nullptr, kReadsPath},
     {"plugin.list", "Manage Plug-ins…", "Commands", "", kKeeps,
      "{} lists the installed plug-ins (the app shows them in a window)"},
     {"plugin.run", "Run Plug-in", "", "", kChanges,
@@ -19,18 +20,21 @@ constexpr CatalogueRow kPluginRows[] = {
     {"plugin.remove", "Remove Plug-in", "", "", kKeeps,
      "{id, confirm? (when it deletes the plug-in's file from the plug-ins folder)}"},
     {"plugin.reload", "Reload Plug-ins", "Commands", "", kKeeps,
-     "{folder? (makes it the plug-ins folder first)} re-reads every .wasm in the plug-ins folder"},
+     "{folder? (makes it the plug-ins folder first)} re-reads every .wasm in the plug-ins folder",
+     nullptr, nullptr, kReadsFolder},
 };
 
 // Sounds.
 constexpr CatalogueRow kSoundRows[] = {
-    {"file.import_to_library", "Import to Library…", "File/Import", "", kChanges,
+    {"file.import_to_library", "Import to Library…", "File/Import", "", kChanges | kEndsPartCut,
      "{path (.wav, .ogg or .mp3 sound; .png or .jpg image; .svg drawing: a graphic symbol named "
-     "after the file holding its shapes), name?}"},
-    {"file.export_audio", "Export Audio…", "File/Export", "", kKeeps,
+     "after the file holding its shapes), name?}",
+     nullptr, nullptr, kReadsPath},
+    {"file.export_audio", "Export Audio…", "File/Export", "", kKeeps | kEndsPartCut,
      "{path (.wav), from?, to? (movie frames), rate? (Hz, default 44100), bits? (16, 24 or 32 = "
-     "float; default 16), confirm?}"},
-    {"sound.place", "Place Sound", "", "", kChanges,
+     "float; default 16), confirm?}",
+     nullptr, confirm_export_file, kWritesPath},
+    {"sound.place", "Place Sound", "", "", kChanges | kTimeline,
      "{sound, layer?, frame? (a blank keyframe is made there if the frame is empty), sync?: "
      "event|start|stop|stream, repeat?, loop?, effect?, envelope?, extend? (lengthen the layer's "
      "last span to the sound's length)}"},
@@ -41,23 +45,24 @@ constexpr CatalogueRow kSoundRows[] = {
      "custom (presets shape over the time the sound is heard; custom starts from the effect "
      "before), envelope?: [{at (seconds from the sound's start), left (0–1), right (0–1)}…] (1–16 "
      "points; makes the effect custom)}"},
-    {"layer.toggle_mute", "Mute/Unmute Layer", "", "", kChanges,
+    {"layer.toggle_mute", "Mute/Unmute Layer", "", "", kChanges | kTimeline,
      "{layer?} (its sounds, and those in the symbols on it, go silent in playback and every "
      "export)"},
-    {"layer.set_volume", "Layer Volume", "", "", kChanges,
+    {"layer.set_volume", "Layer Volume", "", "", kChanges | kTimeline,
      "{volume? (0–1: the layer's sounds and those in the symbols on it), muted?, layer?}"},
     {"sound.remove", "Remove Sound", "", "", kChanges, "{layer?, frame?}"},
     {"sound.delete", "Delete Sound", "", "", kChanges,
-     "{sound} (from the library and every keyframe that uses it)"},
+     "{sound} (from the library and every keyframe that uses it)", nullptr, confirm_sound_delete},
     {"sound.rename", "Rename Sound", "", "", kChanges, "{sound, name}"},
 };
 
 // Audio-driven keys and sound analysis.
 constexpr CatalogueRow kAudioKeyRows[] = {
-    {"sound.to_keyframes", "Convert Audio to Keyframes…", "Modify/Timeline", "", kChanges,
+    {"sound.to_keyframes", "Convert Audio to Keyframes…", "Modify/Timeline", "",
+     kChanges | kTimeline,
      "{property, min?, max?, step?, output?: keyframes|motion, threshold?, smoothing?, channel?: "
      "both|left|right, layer?, element?, sound_layer?, sound_frame?, from?, to?}"},
-    {"sound.lip_sync", "Auto Lip-Sync…", "Modify/Timeline", "", kChanges,
+    {"sound.lip_sync", "Auto Lip-Sync…", "Modify/Timeline", "", kChanges | kTimeline,
      "{mouths: {rest, open, wide, round, closed}, layer?, element?, sound_layer?, sound_frame?, "
      "threshold?, smoothing?, hold?, channel?: both|left|right, from?, to?}"},
     {"sound.analyse", "Analyse Sound", "", "", kKeeps,
@@ -67,7 +72,7 @@ constexpr CatalogueRow kAudioKeyRows[] = {
 
 // Video import and reference video.
 constexpr CatalogueRow kVideoRows[] = {
-    {"file.import_video", "Import Video…", "File/Import", "", kChanges,
+    {"file.import_video", "Import Video…", "File/Import", "", kChanges | kEndsPartCut,
      "{path (any video your ffmpeg reads: .mp4, .mov, .webm, .mkv, .avi, .gif…), mode? (frames "
      "(default): the video's frames become bitmaps on a new layer from the playhead, one keyframe "
      "each at the document's frame rate, with its sound as a stream sound on a layer of its own | "
@@ -80,16 +85,19 @@ constexpr CatalogueRow kVideoRows[] = {
      "true), ffmpeg? (path; else KESTROVA_FFMPEG, else ffmpeg on the PATH)} → {mode, layer, "
      "frames, width, height, step, truncated, sound, note}. Decoding is done by your ffmpeg (ADR "
      "0116); at most 2000 pictures and 1 GB of decoded pixels are taken, and the rest is left out "
-     "(truncated)"},
-    {"file.video_info", "Video Information", "", "", kKeeps,
+     "(truncated)",
+     nullptr, nullptr, kReadsPath},
+    {"file.video_info", "Video Information", "", "", kKeeps | kEndsPartCut,
      "{path, step?, max_edge?, start?, length?, max_frames?, ffmpeg?} what importing the video "
      "with these settings would take, before anything is decoded → {width, height, seconds, fps, "
-     "audio, plan: {frames, width, height, limit, truncated, memory (bytes of decoded pixels)}}"},
-    {"layer.set_video", "Reference Video", "", "", kChanges,
+     "audio, plan: {frames, width, height, limit, truncated, memory (bytes of decoded pixels)}}",
+     nullptr, nullptr, kReadsPath},
+    {"layer.set_video", "Reference Video", "", "", kChanges | kTimeline,
      "{layer?, path? (relink: another file, or the same one where it moved), start? (the timeline "
      "frame, from 0, where the video begins), offset? (seconds into the video shown there), "
      "remove? (true: the layer keeps its artwork and loses the video), ffmpeg?} changes a layer's "
-     "reference video (ADR 0116) → {layer, video}"},
+     "reference video (ADR 0116) → {layer, video}",
+     nullptr, nullptr, kReadsPath},
 };
 
 // Test Movie, actions and instance names.
@@ -123,13 +131,13 @@ constexpr CatalogueRow kTestMovieRows[] = {
 
 // Frame scripts.
 constexpr CatalogueRow kFrameScriptRows[] = {
-    {"script.set", "Set Frame Script", "", "", kChanges,
+    {"script.set", "Set Frame Script", "", "", kChanges | kTimeline,
      "{text?: the script, verbatim (\"\" clears; at most 1 MiB), language?: "
      "actionscript3|actionscript1or2|other (default: the script's, else actionscript3), symbol?: "
      "id, layer?, frame?} keeps a script on the keyframe at the frame (it replaces actions there); "
      "ActionScript 3.0 in the subset runs in Test Movie and the HTML export, the rest is kept and "
      "not run (`runs`, `problems` say which)"},
-    {"script.clear", "Clear Frame Script", "", "", kChanges,
+    {"script.clear", "Clear Frame Script", "", "", kChanges | kTimeline,
      "{symbol?, layer?, frame?} removes the keyframe's kept script (actions are left alone: "
      "actions.clear)"},
     {"script.list", "List Frame Scripts", "", "", kKeeps,
@@ -153,10 +161,12 @@ constexpr CatalogueRow kMacroRows[] = {
      "params}) | steps: [{cmd, params?, label?}], name? (for steps)} → {name, steps, results}: "
      "runs the steps in order as one undo step named after it. At the first step that fails "
      "nothing is changed and the error names the step. Steps may call what a plug-in may, never "
-     "macro.*"},
+     "macro.*",
+     nullptr, nullptr, kReadsPathReadsFolder},
     {"macro.list", "Manage Saved Commands…", "Commands", "", kKeeps,
      "{folder} → {commands: [{name, path, steps}], problems: [{file, error}]}: the saved commands "
-     "in the folder, in their order (the app shows them in a window)"},
+     "in the folder, in their order (the app shows them in a window)",
+     nullptr, nullptr, kReadsFolder},
     {"macro.history", "List History Steps", "", "", kKeeps,
      "{} → {steps: [{index, label, undone, keep, commands?, why?, rewritten?}]}: every "
      "undo-history step as Save As Command keeps it: `keep` false says `why` it can't be kept; "
@@ -164,17 +174,21 @@ constexpr CatalogueRow kMacroRows[] = {
     {"macro.save", "Save As Command…", "", "", kKeeps,
      "{folder, name, history: [index, ..] (as macro.history lists them) | steps: [{cmd, params?, "
      "label?}], confirm? (to replace a saved command of that name)} → {name, path, steps, "
-     "rewritten}: keeps the steps as <folder>/<name>.json, last in the list"},
+     "rewritten}: keeps the steps as <folder>/<name>.json, last in the list",
+     nullptr, nullptr, kWritesFolder},
     {"macro.rename", "Rename Saved Command", "", "", kKeeps,
      "{folder, name, to} → {name, from, path}: renames a saved command (its file); its place in "
-     "the list stays"},
+     "the list stays",
+     nullptr, nullptr, kWritesFolder},
     {"macro.delete", "Delete Saved Command", "", "", kKeeps,
-     "{folder, name, confirm}: deletes a saved command's file (cannot be undone)"},
+     "{folder, name, confirm}: deletes a saved command's file (cannot be undone)", nullptr, nullptr,
+     kWritesFolder},
     {"macro.move", "Move Saved Command", "", "", kKeeps,
-     "{folder, name, index (its new place in the list, 0-based)}"},
+     "{folder, name, index (its new place in the list, 0-based)}", nullptr, nullptr, kWritesFolder},
     {"macro.import", "Add Saved Command from File", "", "", kKeeps,
      "{folder, path (a saved command's file), name? (default: the file's), confirm? (to replace "
-     "one of that name)} → {name, path, steps}: checks it and copies it in, last in the list"},
+     "one of that name)} → {name, path, steps}: checks it and copies it in, last in the list",
+     nullptr, nullptr, kWritesFolderReadsPath},
 };
 
 }  // namespace

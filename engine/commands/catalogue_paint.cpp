@@ -43,10 +43,12 @@ constexpr CatalogueRow kBrushRows[] = {
     {"brush.preset_delete", "Delete Brush", "", "", kKeeps,
      "{name} deletes a brush of your own (asks first: it can't be undone)"},
     {"brush.preset_export", "Export Brushes", "", "", kKeeps,
-     "{path, names? (default: all yours)} writes your brushes to a brush set file (JSON)"},
+     "{path, names? (default: all yours)} writes your brushes to a brush set file (JSON)", nullptr,
+     confirm_export_brushes, kWritesPath},
     {"brush.preset_import", "Import Brushes", "", "", kKeeps,
      "{path} adds the brushes in a brush set file to yours (a name you have already gets a "
-     "number)"},
+     "number)",
+     nullptr, nullptr, kReadsPath},
 };
 
 // Filters.
@@ -88,10 +90,12 @@ constexpr CatalogueRow kFilterRows[] = {
      "name)"},
     {"filter.preset_export", "Export Filter Presets", "", "", kKeeps,
      "{path, names? (default: all of yours; built-in ones may be named)} writes filter presets to "
-     "a small JSON file"},
+     "a small JSON file",
+     nullptr, confirm_export_filter_presets, kWritesPath},
     {"filter.preset_import", "Import Filter Presets", "", "", kKeeps,
      "{path} adds the presets in a filter preset file to yours (a name you have already gets a "
-     "number)"},
+     "number)",
+     nullptr, nullptr, kReadsPath},
 };
 
 // Erasing.
@@ -106,7 +110,8 @@ constexpr CatalogueRow kEraseRows[] = {
     {"draw.faucet", "Faucet", "", "", kChanges,
      "{x, y, slop?} deletes the whole raw fill or stroke under the point on the active layer"},
     {"draw.erase_all", "Erase Everything", "", "", kChanges,
-     "{} clears every visible, unlocked layer at the playhead (asks first; undoable)"},
+     "{} clears every visible, unlocked layer at the playhead (asks first; undoable)", nullptr,
+     confirm_erase_all},
 };
 
 // Paint.
@@ -175,14 +180,18 @@ constexpr CatalogueRow kSwatchRows[] = {
      "unless `selection` is false the selected shapes' fills or strokes. A gradient swatch can't "
      "be a stroke (strokes are one colour) → {target, changed}"},
     {"swatch.clear", "Clear Swatches", "", "", kChanges,
-     "{} removes every swatch but black and white (Animate's Clear Colors; undoable)"},
+     "{} removes every swatch but black and white (Animate's Clear Colors; undoable)", nullptr,
+     confirm_swatch_clear},
     {"swatch.reset", "Default Swatches", "", "", kChanges,
-     "{} replaces the swatches with a new document's set (undoable)"},
+     "{} replaces the swatches with a new document's set (undoable)", nullptr,
+     confirm_swatch_reset},
     {"swatch.import", "Import Swatches", "", "", kChanges,
      "{path: a swatch file (.json, from swatch.export) or a GIMP palette (.gpl), replace?: bool "
-     "(default false: added at the end)} → {imported, count}"},
+     "(default false: added at the end)} → {imported, count}",
+     nullptr, confirm_swatch_import, kReadsPath},
     {"swatch.export", "Export Swatches", "", "", kKeeps,
-     "{path} writes the document's swatches to a swatch file (JSON) → {written, swatches}"},
+     "{path} writes the document's swatches to a swatch file (JSON) → {written, swatches}", nullptr,
+     confirm_export_swatches, kWritesPath},
 };
 
 // Data tables.
@@ -193,7 +202,8 @@ constexpr CatalogueRow kDataRows[] = {
      "file's name), table? (id or name of a table to replace: its bindings stay), key? (the column "
      "rows are looked up by, e.g. an age or a time; default by row number, or the replaced table's "
      "key), format?: auto|csv|tsv|json} → {table, name, rows, columns, key, skipped, gaps, "
-     "truncated, replaced, bindings, missing (columns bindings read that are gone)}"},
+     "truncated, replaced, bindings, missing (columns bindings read that are gone)}",
+     nullptr, nullptr, kReadsPath},
     {"data.set_table", "Set Data Table", "", "", kChanges,
      "{name, columns: [{name, values: [number | null, ..]}, ..] (in this order) | {name: [..], ..} "
      "(sorted by name) | [names] with rows: [[..], ..], key?, table? (id or name of the table to "

@@ -3,7 +3,7 @@
 
 #include "engine/commands/catalogue.hpp"
 #include "engine/commands/catalogue_rows.hpp"
-#include "engine/session/edit_context.hpp"
+#include "engine/commands/cmds_symbol.hpp"
 
 namespace kestrova {
 namespace {
@@ -38,7 +38,8 @@ constexpr CatalogueRow kRawRows[] = {
     {"raw.move_point", "Move Point", "", "", kChanges,
      "{x, y (the point), to_x, to_y (where it goes), slop? (stage units, default 2), merge?: "
      "bool}"},
-    {"raw.select_rect", "Select Parts", "", "", kChanges, "{x0, y0, x1, y1, add?: bool}"},
+    {"raw.select_rect", "Select Parts", "", "", kChanges | kPartCutOnAdd,
+     "{x0, y0, x1, y1, add?: bool}"},
     {"raw.merge", "Merge Shapes", "", "", kChanges,
      "{ids: [..]} merges the raw shapes with the artwork they overlap"},
     {"raw.hit", "Selection Tool Target", "", "", kKeeps,

@@ -1,5 +1,7 @@
 #include "engine/commands/cmds_file.hpp"
+
 #include "engine/services/document_files.hpp"
+#include "engine/session/command_context.hpp"
 
 #include <cstdint>
 #include <filesystem>
@@ -52,7 +54,9 @@ CommandExpected<std::optional<float>> stage_fps(const Json& params) {
 
 }  // namespace
 
-CommandResult cmd_file_new(Engine& engine, const Json& params) {
+CommandExpected<CommandOutcome> cmd_file_new(CommandContext& run) {
+  Engine& engine = run.engine;
+  const Json& params = run.params;
   auto width = stage_side(params, "width");
   if (!width) return std::unexpected(std::move(width.error()));
   auto height = stage_side(params, "height");
@@ -68,7 +72,9 @@ CommandResult cmd_file_new(Engine& engine, const Json& params) {
   return describe_document(engine);
 }
 
-CommandResult cmd_file_save(Engine& engine, const Json& params) {
+CommandExpected<CommandOutcome> cmd_file_save(CommandContext& run) {
+  Engine& engine = run.engine;
+  const Json& params = run.params;
   auto given_path = param_string(params, "path");
   if (!given_path) return std::unexpected(std::move(given_path.error()));
   std::filesystem::path target;

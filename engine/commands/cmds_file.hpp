@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "base/command_error.hpp"
-#include "base/json.hpp"
 
 namespace kestrova {
 
-struct Engine;
+struct CommandContext;
+struct CommandOutcome;
 
 inline constexpr std::uint32_t kMaxStageSide = 16384;
 inline constexpr double kMinStageFps = 1;
@@ -17,11 +17,11 @@ inline constexpr double kMaxStageFps = 240;
 
 // file.new: {width?, height?, fps?} (defaults 1280, 720, 24). Replaces the
 // session with a fresh untitled, clean document; answers its description.
-CommandResult cmd_file_new(Engine& engine, const Json& params);
+CommandExpected<CommandOutcome> cmd_file_new(CommandContext& run);
 
 // file.save: {path?, confirm?}. Writes to `path`, else to the session's file;
 // on success that path becomes the session's file and the document is clean.
 // Answers {"saved": path}.
-CommandResult cmd_file_save(Engine& engine, const Json& params);
+CommandExpected<CommandOutcome> cmd_file_save(CommandContext& run);
 
 }  // namespace kestrova

@@ -116,74 +116,6 @@ std::expected<fs::path, std::string> resolve_root(std::string_view option,
   return fs::path(*canonical);
 }
 
-struct PathParam {
-  std::string_view name;
-  AccessMode mode;
-};
-
-struct FileCommand {
-  std::string_view id;
-  std::array<PathParam, 2> params;
-  int count;
-};
-
-constexpr AccessMode R = AccessMode::Read;
-constexpr AccessMode W = AccessMode::Write;
-
-// The file commands and their path parameters, each in the order checked.
-constexpr FileCommand kFileCommands[] = {
-    {"file.new_from_template", {{{"path", R}}}, 1},
-    {"file.open", {{{"path", R}}}, 1},
-    {"file.open_recent", {{{"path", R}}}, 1},
-    {"file.save", {{{"path", W}}}, 1},
-    {"file.save_as", {{{"path", W}}}, 1},
-    {"file.save_as_template", {{{"folder", W}}}, 1},
-    {"file.delete_template", {{{"folder", W}}}, 1},
-    {"file.templates", {{{"folder", R}}}, 1},
-    {"file.import", {{{"path", R}}}, 1},
-    {"file.import_to_library", {{{"path", R}}}, 1},
-    {"file.import_video", {{{"path", R}}}, 1},
-    {"file.video_info", {{{"path", R}}}, 1},
-    {"layer.set_video", {{{"path", R}}}, 1},
-    {"file.drop", {{{"path", R}, {"paths", R}}}, 2},
-    {"file.export_png", {{{"path", W}}}, 1},
-    {"file.export_svg", {{{"path", W}}}, 1},
-    {"file.export_video", {{{"path", W}}}, 1},
-    {"file.export_sprite_sheet", {{{"path", W}}}, 1},
-    {"file.export_png_sequence", {{{"dir", W}}}, 1},
-    {"file.export_svg_sequence", {{{"dir", W}}}, 1},
-    {"file.export_gif", {{{"path", W}}}, 1},
-    {"file.export_apng", {{{"path", W}}}, 1},
-    {"file.export_webp", {{{"path", W}}}, 1},
-    {"file.export_lottie", {{{"path", W}}}, 1},
-    {"file.export_html", {{{"path", W}}}, 1},
-    {"file.export_plugin", {{{"path", W}}}, 1},
-    {"file.export_audio", {{{"path", W}}}, 1},
-    {"file.recovery_list", {{{"dir", R}}}, 1},
-    {"file.recover", {{{"dir", R}}}, 1},
-    {"file.discard_recovery", {{{"dir", W}}}, 1},
-    {"file.autosave", {{{"dir", W}}}, 1},
-    {"desktop.integrate", {{{"appimage", R}, {"data_home", W}}}, 2},
-    {"desktop.remove", {{{"data_home", W}}}, 1},
-    {"desktop.status", {{{"data_home", R}, {"appimage", R}}}, 2},
-    {"brush.preset_export", {{{"path", W}}}, 1},
-    {"brush.preset_import", {{{"path", R}}}, 1},
-    {"filter.preset_export", {{{"path", W}}}, 1},
-    {"filter.preset_import", {{{"path", R}}}, 1},
-    {"swatch.export", {{{"path", W}}}, 1},
-    {"swatch.import", {{{"path", R}}}, 1},
-    {"data.import_table", {{{"path", R}}}, 1},
-    {"plugin.install", {{{"path", R}}}, 1},
-    {"plugin.reload", {{{"folder", R}}}, 1},
-    {"macro.run", {{{"path", R}, {"folder", R}}}, 2},
-    {"macro.list", {{{"folder", R}}}, 1},
-    {"macro.save", {{{"folder", W}}}, 1},
-    {"macro.rename", {{{"folder", W}}}, 1},
-    {"macro.delete", {{{"folder", W}}}, 1},
-    {"macro.move", {{{"folder", W}}}, 1},
-    {"macro.import", {{{"folder", W}, {"path", R}}}, 2},
-};
-
 }  // namespace
 
 std::expected<std::shared_ptr<const AccessPolicy>, std::string> automation_roots(
@@ -342,30 +274,26 @@ IoExpected<CheckedPath> checked_disk_path(const fs::path& path, AccessMode mode)
   return checked;
 }
 
-CommandExpected<void> check_path_access(std::string_view command_id, const Json& params) {
+CommandExpected<void> check_path_access(const PathParams& paths, const Json& params) {
   if (!g_access.policy || !params.is_object()) return {};
-  for (const FileCommand& command : kFileCommands) {
-    if (command.id != command_id) continue;
-    for (int i = 0; i < command.count; ++i) {
-      const PathParam& param = command.params[static_cast<std::size_t>(i)];
-      const auto it = params.find(param.name);
-      if (it == params.end()) continue;
-      const auto check = [&](const Json& value) -> CommandExpected<void> {
-        if (!value.is_string()) return {};
-        auto allowed = vfs_access_check(fs::path(value.get<std::string>()), param.mode);
-        if (allowed) return {};
-        return std::unexpected(CommandError::failed("param '" + std::string(param.name) +
-                                                    "': " + allowed.error().message));
-      };
-      if (it->is_array()) {
-        for (const Json& element : *it) {
-          if (auto r = check(element); !r) return r;
-        }
-      } else if (auto r = check(*it); !r) {
-        return r;
+  for (const PathParam& param : paths) {
+    if (param.name.empty()) continue;
+    const auto it = params.find(param.name);
+    if (it == params.end()) continue;
+    const auto check = [&](const Json& value) -> CommandExpected<void> {
+      if (!value.is_string()) return {};
+      auto allowed = vfs_access_check(fs::path(value.get<std::string>()), param.mode);
+      if (allowed) return {};
+      return std::unexpected(CommandError::failed("param '" + std::string(param.name) +
+                                                  "': " + allowed.error().message));
+    };
+    if (it->is_array()) {
+      for (const Json& element : *it) {
+        if (auto r = check(element); !r) return r;
       }
+    } else if (auto r = check(*it); !r) {
+      return r;
     }
-    return {};
   }
   return {};
 }

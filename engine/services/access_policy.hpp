@@ -17,14 +17,9 @@
 #include "base/command_error.hpp"
 #include "base/json.hpp"
 #include "engine/services/io_error.hpp"
+#include "engine/services/path_param.hpp"
 
 namespace kestrova {
-
-enum class AccessMode : std::uint8_t {
-  Read = 0,   // reading contents, listing folders
-  Write = 1,  // creating, replacing, renaming, deleting, making folders
-  Probe = 2,  // existence, kind and size
-};
 
 inline constexpr std::size_t kMaxReadRoots = 64;
 inline constexpr std::size_t kMaxPathComponents = 256;
@@ -96,9 +91,11 @@ std::string path_display_text(const std::filesystem::path& path);
 // refused: the program would reach the real disk, which the tree stands for.
 IoExpected<CheckedPath> checked_disk_path(const std::filesystem::path& path, AccessMode mode);
 
-// The dispatcher's check of a file command's path parameters before it runs:
-// the first refusal fails it with "param '{}': {}" (a plain-message error).
-CommandExpected<void> check_path_access(std::string_view command_id, const Json& params);
+// The dispatcher's check of a file command's path parameters before it runs,
+// in the order given: the first refusal fails it with "param '{}': {}" (a
+// plain-message error). A parameter that is not a text, or a list entry
+// that is not, is left for the handler to refuse.
+CommandExpected<void> check_path_access(const PathParams& paths, const Json& params);
 
 // A file the engine made itself on this thread and may use whatever the
 // roots say. Dropping the guard deletes the file and the registration.

@@ -194,6 +194,7 @@ std::optional<CommandSpec> find_command(std::string_view id) {
 
 Json command_json(const CommandSpec& spec) {
   Json out = Json::object();
+  out["available"] = spec.available;
   out["id"] = std::string(spec.id);
   out["label"] = std::string(spec.label);
   out["menu"] = std::string(spec.menu);

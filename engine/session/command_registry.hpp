@@ -13,15 +13,32 @@
 
 #include "base/command_error.hpp"
 #include "base/json.hpp"
+#include "engine/services/path_param.hpp"
 
 namespace kestrova {
 
 // The session a handler works on; defined with the session record.
 struct Engine;
+struct CommandContext;  // engine/session/command_context.hpp
+struct CommandOutcome;
+struct Confirmation;  // engine/session/confirm_policy.hpp
 
 // A plain function, never a closure: records stay trivially copyable and the
 // registry can be built on any thread. The parameter map is read-only.
-using CommandHandler = CommandResult (*)(Engine& engine, const Json& params);
+using CommandHandler = CommandExpected<CommandOutcome> (*)(CommandContext& run);
+
+// The question a command asks before it runs, if any, for these parameters.
+// Never fails: parameters that name nothing give none, and the handler
+// reports them when it runs.
+using ConfirmRule = std::optional<Confirmation> (*)(const Engine& engine, const Json& params);
+
+// What a pending "Select Parts" cut does when this command runs while a
+// piece is selected.
+enum class PartCutRule : std::uint8_t {
+  Keeps = 0,            // the cut stays open
+  Ends = 1,             // the command turns away from the cut (files, undo, redo)
+  KeepsWhenAdding = 2,  // stays only when the command adds to the selection
+};
 
 // One command. Every text is a view of constant text (or of the once-built
 // help texts), so copying a record copies no text.
@@ -33,6 +50,15 @@ struct CommandSpec {
   CommandHandler handler = nullptr;
   std::optional<std::string_view> shortcut;  // default key chord, e.g. "Ctrl+Shift+S"
   bool mutates = false;                      // true: the dispatcher runs it as one undo step
+  // Changes the timeline, so it is refused while a group is open (a group
+  // has one layer and one frame).
+  bool timeline_edit = false;
+  // False while the family is not built: the handler is the shared
+  // "not available yet" refusal.
+  bool available = true;
+  PartCutRule part_cut = PartCutRule::Keeps;
+  ConfirmRule confirm = nullptr;  // none: never asks
+  PathParams paths{};             // checked against the access policy before the run
 
   friend bool operator==(const CommandSpec&, const CommandSpec&) = default;
 };
@@ -85,8 +111,8 @@ const CommandIndex& command_index();
 // surrounding blanks or the empty text).
 std::optional<CommandSpec> find_command(std::string_view id);
 
-// {"id", "label", "menu", "mutates", "params", "shortcut"}; `shortcut` is
-// null when the command has none. The handler is not shown.
+// {"available", "id", "label", "menu", "mutates", "params", "shortcut"};
+// `shortcut` is null when the command has none. The handler is not shown.
 Json command_json(const CommandSpec& spec);
 
 // The help texts of `text.create`, `text.edit`, `text.style` and

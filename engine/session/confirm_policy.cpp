@@ -19,6 +19,7 @@
 #include "doc/rig.hpp"
 #include "doc/timeline_query.hpp"
 #include "engine/services/file_layer.hpp"
+#include "engine/session/command_registry.hpp"
 #include "engine/session/edit_context.hpp"
 #include "engine/session/engine.hpp"
 #include "engine/session/params.hpp"
@@ -90,12 +91,10 @@ std::optional<std::size_t> layer_position(const Timeline& timeline, std::uint64_
 
 // ---- The discard and overwrite rules
 
-bool opens_document(std::string_view id) {
-  return id == "file.new" || id == "file.open" || id == "file.recover" || id == "file.new_sample" ||
-         id == "file.open_recent" || id == "file.new_from_template";
-}
+enum class SwatchChange : std::uint8_t { clear, reset, import };
+enum class FrameChange : std::uint8_t { remove, clear };
 
-Answer confirm_discard(const Engine& engine) {
+Answer discard_question(const Engine& engine) {
   if (!engine.dirty()) return std::nullopt;
   std::string name = "Untitled";
   if (engine.path && !engine.path->filename().empty()) name = path_text(engine.path->filename());
@@ -112,7 +111,7 @@ Answer replace_if_exists(const Json& params, std::string_view action) {
   return confirm_replace_file(path_text(fs::path(*path)), action);
 }
 
-Answer confirm_save(const Engine& engine, const Json& params) {
+Answer save_question(const Engine& engine, const Json& params) {
   auto path = read_string(params, "path");
   if (!path) return std::nullopt;
   // Saving over its own file is the ordinary save.
@@ -120,7 +119,7 @@ Answer confirm_save(const Engine& engine, const Json& params) {
   return replace_if_exists(params, "Saving");
 }
 
-Answer confirm_sprite_sheet(const Json& params) {
+Answer sprite_sheet_question(const Json& params) {
   auto path = read_string(params, "path");
   if (!path) return std::nullopt;
   const fs::path sheet(*path);
@@ -132,7 +131,7 @@ Answer confirm_sprite_sheet(const Json& params) {
   return std::nullopt;
 }
 
-Answer confirm_frame_sequence(const Json& params, std::string_view extension) {
+Answer frame_sequence_question(const Json& params, std::string_view extension) {
   auto dir = read_string(params, "dir");
   if (!dir) return std::nullopt;
   for (const fs::path& entry : vfs_read_dir(fs::path(*dir), kMaxFolderEntries)) {
@@ -148,26 +147,18 @@ Answer confirm_frame_sequence(const Json& params, std::string_view extension) {
   return std::nullopt;
 }
 
-bool exports_a_file(std::string_view id) {
-  static constexpr std::string_view kExports[] = {
-      "file.export_png",    "file.export_gif",   "file.export_svg",   "file.export_apng",
-      "file.export_webp",   "file.export_html",  "file.export_video", "file.export_audio",
-      "file.export_lottie", "file.export_plugin"};
-  return std::find(std::begin(kExports), std::end(kExports), id) != std::end(kExports);
-}
-
 // ---- Swatches and sounds
 
-Answer confirm_swatches(const Document& doc, std::string_view id, const Json& params) {
+Answer swatches_question(const Document& doc, SwatchChange change, const Json& params) {
   const std::size_t n = doc.swatches ? doc.swatches->size() : 0;
-  if (id == "swatch.clear") {
+  if (change == SwatchChange::clear) {
     if (n < 3) return std::nullopt;
     return undoable("Clear swatches?",
                     std::to_string(n) +
                         " swatches will be removed, leaving black and white. You can undo this.",
                     "Clear Swatches");
   }
-  if (id == "swatch.reset") {
+  if (change == SwatchChange::reset) {
     if (n == 0 || *doc.swatches == default_swatches()) return std::nullopt;
     return undoable("Load the default swatches?",
                     "The document's swatches will be replaced with a new document's set. You can "
@@ -182,7 +173,7 @@ Answer confirm_swatches(const Document& doc, std::string_view id, const Json& pa
                   "Replace Swatches");
 }
 
-Answer confirm_delete_sound(const Document& doc, const Json& params) {
+Answer delete_sound_question(const Document& doc, const Json& params) {
   auto id = read_index(params, "sound");
   if (!id) return std::nullopt;
   const Sound* sound = nullptr;
@@ -208,7 +199,7 @@ Answer confirm_delete_sound(const Document& doc, const Json& params) {
 
 // ---- Scenes, layers, cameras, bones
 
-Answer confirm_delete_scene(const Document& doc, const Json& params) {
+Answer delete_scene_question(const Document& doc, const Json& params) {
   auto index = read_index(params, "scene");
   if (!index || doc.scenes.size() < 2 || *index >= doc.scenes.size()) return std::nullopt;
   const Scene& scene = *doc.scenes[*index];
@@ -223,7 +214,7 @@ Answer confirm_delete_scene(const Document& doc, const Json& params) {
                   "Delete Scene");
 }
 
-Answer confirm_remove_camera(const Layer& camera) {
+Answer remove_camera_question(const Layer& camera) {
   std::uint64_t moves = 0;
   bool animated = false;
   for (const Shared<Keyframe>& key : camera.keyframes) {
@@ -245,11 +236,11 @@ Answer confirm_remove_camera(const Layer& camera) {
                   "Remove Camera");
 }
 
-Answer confirm_camera_remove(const Engine& engine) {
+Answer camera_remove_question(const Engine& engine) {
   const Timeline& timeline = *edited_timeline(engine).timeline;
   if (timeline.layers.empty() || timeline.layers.front()->kind != LayerKind::Camera)
     return std::nullopt;
-  return confirm_remove_camera(*timeline.layers.front());
+  return remove_camera_question(*timeline.layers.front());
 }
 
 // The ids `layer.delete` acts on: a non-empty "layers" list, else "layer".
@@ -265,11 +256,11 @@ std::optional<std::vector<std::uint64_t>> layer_delete_ids(const Json& params) {
   return std::vector<std::uint64_t>{*one};
 }
 
-Answer confirm_delete_one_layer(const Timeline& timeline, std::uint64_t id) {
+Answer delete_one_layer_question(const Timeline& timeline, std::uint64_t id) {
   auto at = layer_position(timeline, id);
   if (!at) return std::nullopt;
   const Layer& layer = *timeline.layers[*at];
-  if (layer.kind == LayerKind::Camera) return confirm_remove_camera(layer);
+  if (layer.kind == LayerKind::Camera) return remove_camera_question(layer);
   Artwork art;
   if (layer.kind == LayerKind::Folder) {
     const LayerSpan span = layer_folder_span(timeline, *at);
@@ -296,11 +287,11 @@ Answer confirm_delete_one_layer(const Timeline& timeline, std::uint64_t id) {
                   "Delete Layer");
 }
 
-Answer confirm_delete_layers(const Engine& engine, const Json& params) {
+Answer delete_layers_question(const Engine& engine, const Json& params) {
   auto ids = layer_delete_ids(params);
   if (!ids) return std::nullopt;
   const Timeline& timeline = *edited_timeline(engine).timeline;
-  if (ids->size() == 1) return confirm_delete_one_layer(timeline, ids->front());
+  if (ids->size() == 1) return delete_one_layer_question(timeline, ids->front());
   std::set<std::size_t> positions;
   for (std::uint64_t id : *ids) {
     auto at = layer_position(timeline, id);
@@ -322,7 +313,7 @@ Answer confirm_delete_layers(const Engine& engine, const Json& params) {
                   "Delete Layers");
 }
 
-Answer confirm_remove_bone(const Engine& engine, const Json& params) {
+Answer remove_bone_question(const Engine& engine, const Json& params) {
   auto bone_id = read_index(params, "bone");
   if (!bone_id) return std::nullopt;
   for (const Shared<Layer>& layer : edited_timeline(engine).timeline->layers) {
@@ -354,7 +345,7 @@ Answer confirm_remove_bone(const Engine& engine, const Json& params) {
 
 // ---- Frame ranges
 
-Answer confirm_frame_range(const Engine& engine, std::string_view id, const Json& params) {
+Answer frame_range_question(const Engine& engine, FrameChange change, const Json& params) {
   const Timeline& timeline = *edited_timeline(engine).timeline;
   std::uint64_t frame = engine.frame;
   if (auto given = read_index(params, "frame"); given && *given <= kU32Max) frame = *given;
@@ -388,7 +379,7 @@ Answer confirm_frame_range(const Engine& engine, std::string_view id, const Json
     layers.push_back(engine.layer);
   }
 
-  const bool clearing = id == "timeline.clear_keyframe";
+  const bool clearing = change == FrameChange::clear;
   std::uint64_t keys = 0;
   std::uint64_t elements = 0;
   std::string first_layer_name;
@@ -440,7 +431,7 @@ Answer confirm_frame_range(const Engine& engine, std::string_view id, const Json
 
 // ---- Erasing everything
 
-Answer confirm_erase_all(const Engine& engine) {
+Answer erase_all_question(const Engine& engine) {
   const Timeline& timeline = *edited_timeline(engine).timeline;
   std::uint64_t elements = 0;
   std::uint64_t layers = 0;
@@ -499,7 +490,7 @@ std::optional<std::vector<LibraryItem>> library_refs(const Document& doc, const 
   return refs;
 }
 
-Answer confirm_library_delete(const Document& doc, const Json& params) {
+Answer library_delete_question(const Document& doc, const Json& params) {
   auto refs = library_refs(doc, params);
   if (!refs) return std::nullopt;
   std::set<LibraryItem> expanded(refs->begin(), refs->end());
@@ -544,7 +535,7 @@ Answer confirm_library_delete(const Document& doc, const Json& params) {
                   std::move(explanation), "Delete");
 }
 
-Answer confirm_delete_unused(const Document& doc) {
+Answer delete_unused_question(const Document& doc) {
   const std::vector<LibraryItem> unused = unreached_library_items(doc);
   if (unused.empty()) return std::nullopt;
   constexpr std::size_t kNamesShown = 5;
@@ -589,30 +580,78 @@ Confirmation confirm_replace_file(std::string_view path_text, std::string_view a
 
 std::optional<Confirmation> confirm_policy(const Engine& engine, std::string_view id,
                                            const Json& params) {
-  const Document& doc = engine.document;
-  if (opens_document(id)) return confirm_discard(engine);
-  if (id == "file.save" || id == "file.save_as") return confirm_save(engine, params);
-  if (exports_a_file(id)) return replace_if_exists(params, "Exporting");
-  if (id == "file.export_sprite_sheet") return confirm_sprite_sheet(params);
-  if (id == "swatch.export") return replace_if_exists(params, "Exporting the swatches");
-  if (id == "brush.preset_export") return replace_if_exists(params, "Exporting the brushes");
-  if (id == "filter.preset_export")
-    return replace_if_exists(params, "Exporting the filter presets");
-  if (id == "file.export_png_sequence") return confirm_frame_sequence(params, ".png");
-  if (id == "file.export_svg_sequence") return confirm_frame_sequence(params, ".svg");
-  if (id == "swatch.clear" || id == "swatch.reset" || id == "swatch.import")
-    return confirm_swatches(doc, id, params);
-  if (id == "sound.delete") return confirm_delete_sound(doc, params);
-  if (id == "scene.delete") return confirm_delete_scene(doc, params);
-  if (id == "draw.erase_all") return confirm_erase_all(engine);
-  if (id == "library.delete_unused") return confirm_delete_unused(doc);
-  if (id == "library.delete") return confirm_library_delete(doc, params);
-  if (id == "camera.remove") return confirm_camera_remove(engine);
-  if (id == "layer.delete") return confirm_delete_layers(engine, params);
-  if (id == "bone.remove") return confirm_remove_bone(engine, params);
-  if (id == "timeline.remove_frame" || id == "timeline.clear_keyframe")
-    return confirm_frame_range(engine, id, params);
-  return std::nullopt;
+  const std::optional<CommandSpec> spec = find_command(id);
+  if (!spec || !spec->confirm) return std::nullopt;
+  return spec->confirm(engine, params);
+}
+
+// ---- The rules the catalogue rows name
+
+Answer confirm_discard(const Engine& engine, const Json&) {
+  return discard_question(engine);
+}
+Answer confirm_save(const Engine& engine, const Json& params) {
+  return save_question(engine, params);
+}
+Answer confirm_export_file(const Engine&, const Json& params) {
+  return replace_if_exists(params, "Exporting");
+}
+Answer confirm_export_sprite_sheet(const Engine&, const Json& params) {
+  return sprite_sheet_question(params);
+}
+Answer confirm_export_swatches(const Engine&, const Json& params) {
+  return replace_if_exists(params, "Exporting the swatches");
+}
+Answer confirm_export_brushes(const Engine&, const Json& params) {
+  return replace_if_exists(params, "Exporting the brushes");
+}
+Answer confirm_export_filter_presets(const Engine&, const Json& params) {
+  return replace_if_exists(params, "Exporting the filter presets");
+}
+Answer confirm_png_sequence(const Engine&, const Json& params) {
+  return frame_sequence_question(params, ".png");
+}
+Answer confirm_svg_sequence(const Engine&, const Json& params) {
+  return frame_sequence_question(params, ".svg");
+}
+Answer confirm_swatch_clear(const Engine& engine, const Json& params) {
+  return swatches_question(engine.document, SwatchChange::clear, params);
+}
+Answer confirm_swatch_reset(const Engine& engine, const Json& params) {
+  return swatches_question(engine.document, SwatchChange::reset, params);
+}
+Answer confirm_swatch_import(const Engine& engine, const Json& params) {
+  return swatches_question(engine.document, SwatchChange::import, params);
+}
+Answer confirm_sound_delete(const Engine& engine, const Json& params) {
+  return delete_sound_question(engine.document, params);
+}
+Answer confirm_scene_delete(const Engine& engine, const Json& params) {
+  return delete_scene_question(engine.document, params);
+}
+Answer confirm_erase_all(const Engine& engine, const Json&) {
+  return erase_all_question(engine);
+}
+Answer confirm_library_delete_unused(const Engine& engine, const Json&) {
+  return delete_unused_question(engine.document);
+}
+Answer confirm_library_delete(const Engine& engine, const Json& params) {
+  return library_delete_question(engine.document, params);
+}
+Answer confirm_camera_remove(const Engine& engine, const Json&) {
+  return camera_remove_question(engine);
+}
+Answer confirm_layer_delete(const Engine& engine, const Json& params) {
+  return delete_layers_question(engine, params);
+}
+Answer confirm_bone_remove(const Engine& engine, const Json& params) {
+  return remove_bone_question(engine, params);
+}
+Answer confirm_remove_frames(const Engine& engine, const Json& params) {
+  return frame_range_question(engine, FrameChange::remove, params);
+}
+Answer confirm_clear_keyframes(const Engine& engine, const Json& params) {
+  return frame_range_question(engine, FrameChange::clear, params);
 }
 
 }  // namespace kestrova

@@ -203,8 +203,4 @@ Json describe_document(const Engine& engine) {
   return add_left_out_warning(std::move(out), list && list->truncated);
 }
 
-CommandResult cmd_doc_info(Engine& engine, const Json& /*params*/) {
-  return describe_document(engine);
-}
-
 }  // namespace kestrova

@@ -14,7 +14,4 @@ struct Engine;
 // asked for so a frame that ran out of its item budget is reported.
 Json describe_document(const Engine& engine);
 
-// doc.info: {} -> the description.
-CommandResult cmd_doc_info(Engine& engine, const Json& params);
-
 }  // namespace kestrova

@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <array>
 #include <optional>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 #include "doc/equality.hpp"
 #include "engine/services/access_policy.hpp"
 #include "engine/session/after_command.hpp"
+#include "engine/session/command_context.hpp"
 #include "engine/session/command_log.hpp"
 #include "engine/session/confirm_policy.hpp"
 #include "engine/session/engine.hpp"
@@ -21,11 +21,6 @@
 
 namespace kestrova {
 namespace {
-
-constexpr std::array<std::string_view, 7> kTimelineFamilies = {
-    "timeline.", "layer.", "tween.", "camera.", "bone.", "motion.", "frames."};
-constexpr std::array<std::string_view, 5> kTimelineCommands = {
-    "script.set", "script.clear", "sound.place", "sound.lip_sync", "sound.to_keyframes"};
 
 bool confirmed(const Json& params) {
   if (!params.is_object()) return false;
@@ -48,12 +43,30 @@ CommandExpected<void> check_program_choice(const Json& params, bool nested) {
 }
 
 CommandExpected<void> check_access(const CommandSpec& spec, const Json& params, bool nested) {
-  if (auto access = check_path_access(spec.id, params); !access) return access;
+  if (auto access = check_path_access(spec.paths, params); !access) return access;
   return check_program_choice(params, nested);
 }
 
+std::optional<Confirmation> ask(const Engine& engine, const CommandSpec& spec, const Json& params) {
+  if (!spec.confirm) return std::nullopt;
+  return spec.confirm(engine, params);
+}
+
+CommandOutcomeResult run_handler(Engine& engine, const CommandSpec& spec, const Json& params) {
+  CommandContext run{engine, params};
+  return spec.handler(run);
+}
+
+// The caller sees the result only; what else the handler said was for the
+// dispatcher.
+CommandResult result_of(CommandOutcomeResult outcome) {
+  if (!outcome) return std::unexpected(std::move(outcome.error()));
+  return std::move(outcome->result);
+}
+
 void commit_or_drop_capture(Engine& engine, bool succeeded) {
-  std::optional<MotionKeyCapture> capture = std::exchange(engine.motion_capture, std::nullopt);
+  std::optional<MotionKeyCapture> capture =
+      std::exchange(engine.in_flight.motion_capture, std::nullopt);
   if (capture && succeeded) commit_after_command(engine, std::move(*capture));
 }
 
@@ -61,13 +74,7 @@ void commit_or_drop_capture(Engine& engine, bool succeeded) {
 
 CommandExpected<void> check_group_editing(const std::vector<EditStep>& edit_path,
                                           const CommandSpec& spec) {
-  if (!spec.mutates || !innermost_is_group(edit_path)) return {};
-  bool refused = false;
-  for (std::string_view family : kTimelineFamilies)
-    refused = refused || spec.id.starts_with(family);
-  for (std::string_view id : kTimelineCommands)
-    refused = refused || spec.id == id;
-  if (!refused) return {};
+  if (!spec.mutates || !spec.timeline_edit || !innermost_is_group(edit_path)) return {};
   return std::unexpected(CommandError::failed(
       "a group has one layer and one frame: close it (Edit › Edit Document) to change the "
       "timeline, or convert it to a symbol (F8) to animate inside it"));
@@ -96,7 +103,7 @@ CommandResult run_command(Engine& engine, const CommandSpec& spec, const Json& p
   if (auto access = check_access(spec, params, false); !access) {
     return std::unexpected(std::move(access.error()));
   }
-  if (const std::optional<Confirmation> confirm = confirm_policy(engine, id, params);
+  if (const std::optional<Confirmation> confirm = ask(engine, spec, params);
       confirm && confirm->ask && !confirmed(params)) {
     return std::unexpected(CommandError::needs_confirm(
         confirm->question + " " + confirm->explanation + " (pass \"confirm\": true to proceed)"));
@@ -104,11 +111,11 @@ CommandResult run_command(Engine& engine, const CommandSpec& spec, const Json& p
   if (auto group = check_group_editing(engine.edit_path, spec); !group) {
     return std::unexpected(std::move(group.error()));
   }
-  settle_part_cut(engine, id, params);
+  settle_part_cut(engine, spec, params);
 
   if (!spec.mutates) {
-    CommandResult result = spec.handler(engine, params);
-    settle_part_cut(engine, id, params);
+    CommandResult result = result_of(run_handler(engine, spec, params));
+    settle_part_cut(engine, spec, params);
     keep_group_frame(engine);
     merge_floating(engine);
     return result;
@@ -130,43 +137,29 @@ CommandResult run_command(Engine& engine, const CommandSpec& spec, const Json& p
   }
 
   clear_frame_display_cache(engine);
-  engine.part_cut_request.reset();
-  engine.motion_capture.reset();
-  engine.undo_label.reset();
-  engine.log_override.reset();
+  engine.in_flight.motion_capture.reset();
   SavedParentState parent_state = save_parent_state(engine);
 
-  CommandResult result = spec.handler(engine, params);
+  CommandOutcomeResult outcome = run_handler(engine, spec, params);
 
-  std::optional<std::vector<CommandLogEntry>> log_override =
-      std::exchange(engine.log_override, std::nullopt);
   localize_parented_edits(engine);
-  commit_or_drop_capture(engine, result.has_value());
+  commit_or_drop_capture(engine, outcome.has_value());
   settle_parent_state(engine, std::move(parent_state));
   clear_frame_display_cache(engine);
-  if (std::optional<std::string> label = std::exchange(engine.undo_label, std::nullopt)) {
-    step.label = std::move(*label);
-  }
-  std::optional<PartCutRequest> request = std::exchange(engine.part_cut_request, std::nullopt);
 
-  if (!result) {
+  if (!outcome) {
     restore_snapshot(engine, restore_point ? std::move(*restore_point) : std::move(step));
-    return result;
+    return std::unexpected(std::move(outcome.error()));
   }
+  if (outcome->undo_label) step.label = std::move(*outcome->undo_label);
 
   const Document& compared = after_cut ? *after_cut : step.document;
   if (!document_equal(engine.document, compared)) {
     engine.state = draw_state_stamp();
     ++engine.revision;
-    if (log_override) {
-      for (CommandLogEntry& entry : *log_override) {
-        command_log_push(engine.command_log, std::move(entry));
-      }
-    } else {
-      command_log_push(engine.command_log, command_log_entry(id, params));
-    }
-    if (request && !engine.pending_step) {
-      store_part_cut(engine, std::move(step), live, std::move(*request));
+    command_log_push(engine.command_log, command_log_entry(id, params));
+    if (outcome->part_cut && !engine.pending_step) {
+      store_part_cut(engine, std::move(step), live, std::move(*outcome->part_cut));
     } else {
       if (live) absorb_part_cut(engine);
       // An open interface step covers the change itself.
@@ -177,20 +170,19 @@ CommandResult run_command(Engine& engine, const CommandSpec& spec, const Json& p
   repair_view_state(engine);
   keep_group_frame(engine);
   merge_floating(engine);
-  return result;
+  return std::move(outcome->result);
 }
 
 CommandResult run_command_nested(Engine& engine, const CommandSpec& spec, const Json& params) {
-  const std::string_view id = spec.id;
   if (auto access = check_access(spec, params, true); !access) {
     return std::unexpected(std::move(access.error()));
   }
-  if (const std::optional<Confirmation> confirm = confirm_policy(engine, id, params);
+  if (const std::optional<Confirmation> confirm = ask(engine, spec, params);
       confirm && confirm->ask) {
     return std::unexpected(
         CommandError::needs_confirm(confirm->question + " " + confirm->explanation));
   }
-  if (!spec.mutates) return spec.handler(engine, params);
+  if (!spec.mutates) return result_of(run_handler(engine, spec, params));
   if (auto group = check_group_editing(engine.edit_path, spec); !group) {
     return std::unexpected(std::move(group.error()));
   }
@@ -199,18 +191,19 @@ CommandResult run_command_nested(Engine& engine, const CommandSpec& spec, const 
   clear_frame_display_cache(engine);
   // Each command commits only its own capture.
   std::optional<MotionKeyCapture> outer_capture =
-      std::exchange(engine.motion_capture, std::nullopt);
+      std::exchange(engine.in_flight.motion_capture, std::nullopt);
   localize_parented_edits(engine);
   SavedParentState parent_state = save_parent_state(engine);
 
-  CommandResult result = spec.handler(engine, params);
+  // A nested run's own cut request and step name are the outer run's to
+  // decide, so only its result counts.
+  CommandResult result = result_of(run_handler(engine, spec, params));
 
   localize_parented_edits(engine);
   commit_or_drop_capture(engine, result.has_value());
   settle_parent_state(engine, std::move(parent_state));
-  engine.motion_capture = std::move(outer_capture);
+  engine.in_flight.motion_capture = std::move(outer_capture);
   clear_frame_display_cache(engine);
-  engine.part_cut_request.reset();
 
   if (!result) {
     restore_snapshot(engine, std::move(restore_point));

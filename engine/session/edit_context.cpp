@@ -337,7 +337,7 @@ Layer wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layer
   return layer;
 }
 
-CommandResult cmd_symbol_edit(Engine& engine, const Json& params) {
+CommandResult open_edit_level(Engine& engine, const Json& params) {
   if (engine.edit_path.size() >= kMaxEditDepth)
     return std::unexpected(CommandError::failed("at most " + std::to_string(kMaxEditDepth) +
                                                 " symbols can be open inside each other"));
@@ -380,7 +380,7 @@ CommandResult cmd_symbol_edit(Engine& engine, const Json& params) {
   return open_element(engine, kept.front());
 }
 
-CommandResult cmd_symbol_exit(Engine& engine, const Json& params) {
+CommandResult close_edit_level(Engine& engine, const Json& params) {
   if (engine.edit_path.empty())
     return std::unexpected(CommandError::failed("no symbol or group is open for editing"));
   auto all = param_bool(params, "all");

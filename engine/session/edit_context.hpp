@@ -55,7 +55,11 @@ Layer wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layer
                             const Affine& transform, std::uint32_t first_frame,
                             const SymbolInstance& instance_settings, const ColorEffect& effect);
 
-CommandResult cmd_symbol_edit(Engine& engine, const Json& params);
-CommandResult cmd_symbol_exit(Engine& engine, const Json& params);
+// Opens a symbol from the Library ({symbol}), an instance or group by id
+// ({id}) or the one selected, as a new edit level; answers the edit path.
+CommandResult open_edit_level(Engine& engine, const Json& params);
+// Closes the innermost level, or all of them with {all: true}; answers the
+// edit path.
+CommandResult close_edit_level(Engine& engine, const Json& params);
 
 }  // namespace kestrova

@@ -3,7 +3,8 @@
 // levels open for editing, layer, frame, selection), the undo history, the
 // change counters views and the dirty flag rely on, and the style that
 // outlives one document. Handlers and the studio read and change the fields
-// directly, on the one thread that owns the session.
+// directly, on the one thread that owns the session; what a handler tells
+// the dispatcher travels in its outcome (engine/session/command_context.hpp).
 
 #include <cstdint>
 #include <deque>
@@ -134,6 +135,17 @@ struct MotionKeyCapture {
   std::uint32_t frame_offset = 0;  // captured frame minus span_start
 };
 
+// The bookkeeping of the command being run: the parent-transform edits the
+// editing helpers handed out in stage space, and the first motion-span
+// element it edits (committed as motion keys after the handler, dropped when
+// it fails).
+struct EditsInFlight {
+  std::optional<ParentCache> parent_cache;
+  std::vector<ParentedKeyframe> parented_queue;
+  std::vector<std::uint64_t> reparented_layers;  // links the command set or removed itself
+  std::optional<MotionKeyCapture> motion_capture;
+};
+
 // ---- View switches and styles
 
 struct EngineViewAids {
@@ -204,13 +216,9 @@ struct Engine {
   Selection selection;
   std::optional<FloatingShapes> floating;
 
-  // Parent-transform edits of the running command; empty between commands.
-  std::optional<ParentCache> parent_cache;
-  std::vector<ParentedKeyframe> parented_queue;
-  std::vector<std::uint64_t> reparented_layers;  // links the command set or removed itself
-  // The first motion-span element a command edits; committed as motion keys
-  // after the handler, dropped when it fails.
-  std::optional<MotionKeyCapture> motion_capture;
+  // What the editing helpers record while a command runs, for the
+  // dispatcher to settle after the handler; empty between commands.
+  EditsInFlight in_flight;
 
   // View state, not in snapshots.
   std::vector<std::uint64_t> selected_layer_ids;    // rows selected in the timeline panel
@@ -231,9 +239,6 @@ struct Engine {
   std::optional<Document> pending_step_base;
   std::uint64_t pending_step_log_len = 0;
   std::optional<PartCut> part_cut;
-  std::optional<PartCutRequest> part_cut_request;
-  std::optional<std::string> undo_label;
-  std::optional<std::vector<CommandLogEntry>> log_override;
   CommandLog command_log;
 
   // Style and clipboards; draw_style and filter_clipboard are kept across

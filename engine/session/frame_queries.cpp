@@ -339,8 +339,9 @@ CommandExpected<Keyframe*> editable_keyframe(Engine& engine, EditTarget target) 
 
   // The first edit on a motion span edits the posed element; the
   // after-command step turns the difference into motion keys.
-  if (!engine.motion_capture) engine.motion_capture = motion_key_capture(layer.id, keyframe, frame);
-  queue_parented_keyframe(engine.parented_queue, layer.id, frame, parent, keyframe);
+  if (!engine.in_flight.motion_capture)
+    engine.in_flight.motion_capture = motion_key_capture(layer.id, keyframe, frame);
+  queue_parented_keyframe(engine.in_flight.parented_queue, layer.id, frame, parent, keyframe);
   return &keyframe;
 }
 

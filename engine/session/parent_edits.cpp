@@ -136,7 +136,8 @@ bool parent_links_need_work(const Timeline& timeline, const ParentCache& cache,
 }
 
 void settle_links(Engine& engine, const ParentCache& cache) {
-  if (!parent_links_need_work(*edited_timeline(engine).timeline, cache, engine.reparented_layers))
+  if (!parent_links_need_work(*edited_timeline(engine).timeline, cache,
+                              engine.in_flight.reparented_layers))
     return;
   CommandExpected<Timeline*> resolved = edited_timeline_mut(engine);
   if (!resolved) return;
@@ -153,7 +154,7 @@ void settle_links(Engine& engine, const ParentCache& cache) {
 
   for (const ParentCacheEntry& entry : cache.entries) {
     if (!entry.rig_parent) continue;
-    const auto& reparented = engine.reparented_layers;
+    const auto& reparented = engine.in_flight.reparented_layers;
     if (std::find(reparented.begin(), reparented.end(), entry.layer) != reparented.end()) continue;
     const std::optional<std::size_t> li = layer_index(timeline, entry.layer);
     if (!li || timeline.layers[*li]->rig_parent) continue;
@@ -183,9 +184,9 @@ Affine parent_inverse_or_identity(const Affine& parent) {
 }
 
 SavedParentState save_parent_state(Engine& engine) {
-  SavedParentState saved{std::exchange(engine.parented_queue, {}),
-                         std::exchange(engine.reparented_layers, {}),
-                         std::exchange(engine.parent_cache, std::nullopt)};
+  SavedParentState saved{std::exchange(engine.in_flight.parented_queue, {}),
+                         std::exchange(engine.in_flight.reparented_layers, {}),
+                         std::exchange(engine.in_flight.parent_cache, std::nullopt)};
   const Timeline& timeline = *edited_timeline(engine).timeline;
   if (!any_follows(timeline)) return saved;
   const std::vector<Affine> transforms =
@@ -197,7 +198,7 @@ SavedParentState save_parent_state(Engine& engine) {
     cache.entries.push_back(
         {layer.rig_parent, layer.id, i < transforms.size() ? transforms[i] : Affine::identity()});
   }
-  engine.parent_cache = std::move(cache);
+  engine.in_flight.parent_cache = std::move(cache);
   return saved;
 }
 
@@ -220,7 +221,7 @@ void queue_parented_keyframe(std::vector<ParentedKeyframe>& queue, std::uint64_t
 }
 
 Affine layer_parent_transform_now(const Engine& engine, std::uint64_t layer) {
-  if (const std::optional<ParentCache>& cache = engine.parent_cache;
+  if (const std::optional<ParentCache>& cache = engine.in_flight.parent_cache;
       cache && cache->scene == engine.scene && cache->depth == engine.edit_path.size() &&
       cache->frame == engine.frame) {
     for (const ParentCacheEntry& entry : cache->entries)
@@ -233,19 +234,20 @@ Affine layer_parent_transform_now(const Engine& engine, std::uint64_t layer) {
 }
 
 void localize_parented_edits(Engine& engine) {
-  std::vector<ParentedKeyframe> queue = std::exchange(engine.parented_queue, {});
+  std::vector<ParentedKeyframe> queue = std::exchange(engine.in_flight.parented_queue, {});
   for (const ParentedKeyframe& entry : queue)
     localize_entry(engine, entry);
 }
 
 void settle_parent_state(Engine& engine, SavedParentState saved) {
   localize_parented_edits(engine);
-  const std::optional<ParentCache> cache = std::exchange(engine.parent_cache, std::nullopt);
+  const std::optional<ParentCache> cache =
+      std::exchange(engine.in_flight.parent_cache, std::nullopt);
   if (cache && cache->scene == engine.scene && cache->depth == engine.edit_path.size())
     settle_links(engine, *cache);
-  engine.parent_cache = std::move(saved.parent_cache);
-  engine.parented_queue = std::move(saved.parented_queue);
-  engine.reparented_layers = std::move(saved.reparented_layers);
+  engine.in_flight.parent_cache = std::move(saved.parent_cache);
+  engine.in_flight.parented_queue = std::move(saved.parented_queue);
+  engine.in_flight.reparented_layers = std::move(saved.reparented_layers);
 }
 
 }  // namespace kestrova

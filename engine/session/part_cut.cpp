@@ -11,6 +11,7 @@
 #include "doc/equality.hpp"
 #include "engine/session/after_command.hpp"
 #include "engine/session/command_log.hpp"
+#include "engine/session/command_registry.hpp"
 #include "engine/session/edit_context.hpp"
 #include "engine/session/frame_queries.hpp"
 #include "engine/session/merge_new_shape.hpp"
@@ -40,10 +41,6 @@ bool add_requested(const Json& params) {
   if (!params.is_object()) return false;
   const auto it = params.find("add");
   return it != params.end() && it->is_boolean() && it->get<bool>();
-}
-
-bool turns_away(std::string_view id) {
-  return id.starts_with("file.") || id == "edit.undo" || id == "edit.redo";
 }
 
 bool layer_in_edited_timeline(const Engine& engine, std::uint64_t layer) {
@@ -82,7 +79,7 @@ bool part_cut_live(const Engine& engine) {
   return engine.part_cut && engine.part_cut->state == engine.state && !engine.pending_step;
 }
 
-void settle_part_cut(Engine& engine, std::string_view id, const Json& params) {
+void settle_part_cut(Engine& engine, const CommandSpec& spec, const Json& params) {
   if (engine.pending_step || !engine.part_cut) return;
   if (engine.part_cut->state != engine.state) {
     // Reverting would throw away what changed since the cut.
@@ -91,10 +88,16 @@ void settle_part_cut(Engine& engine, std::string_view id, const Json& params) {
   }
   bool keep = false;
   if (selection_holds_piece(engine.selection, engine.part_cut->pieces)) {
-    if (id == "raw.select_rect") {
-      keep = add_requested(params);
-    } else {
-      keep = !turns_away(id);
+    switch (spec.part_cut) {
+      case PartCutRule::Keeps:
+        keep = true;
+        break;
+      case PartCutRule::Ends:
+        keep = false;
+        break;
+      case PartCutRule::KeepsWhenAdding:
+        keep = add_requested(params);
+        break;
     }
   }
   if (!keep) revert_part_cut(engine);
@@ -186,7 +189,7 @@ void merge_floating(Engine& engine) {
     if (!merge_layer(engine, ids)) failed = true;
     localize_parented_edits(engine);
     if (std::optional<MotionKeyCapture> capture =
-            std::exchange(engine.motion_capture, std::nullopt)) {
+            std::exchange(engine.in_flight.motion_capture, std::nullopt)) {
       commit_after_command(engine, std::move(*capture));
     }
     clear_frame_display_cache(engine);

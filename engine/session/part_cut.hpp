@@ -13,14 +13,17 @@
 
 namespace kestrova {
 
+struct CommandSpec;
+
 // Present, stamped with the session's present state, and no interface step
 // open. A part cut whose stamp differs is stale: the document has moved on
 // in a way the cut does not account for.
 bool part_cut_live(const Engine& engine);
 
 // Run before every handler, and after the handler of a command that does
-// not change the document: keeps, reverts or (when stale) drops the cut.
-void settle_part_cut(Engine& engine, std::string_view id, const Json& params);
+// not change the document: keeps, reverts or (when stale) drops the cut, as
+// the command's row says while a piece is selected.
+void settle_part_cut(Engine& engine, const CommandSpec& spec, const Json& params);
 
 // The cut's before-cut step labelled `id`, and the document right after it.
 std::pair<UndoStep, Document> part_cut_step(std::string_view id, const PartCut& cut);

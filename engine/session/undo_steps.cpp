@@ -155,12 +155,4 @@ CommandResult undo_to_depth(Engine& engine, std::uint64_t depth) {
   return answer;
 }
 
-CommandResult cmd_edit_undo(Engine& engine, const Json&) {
-  return engine_undo(engine);
-}
-
-CommandResult cmd_edit_redo(Engine& engine, const Json&) {
-  return engine_redo(engine);
-}
-
 }  // namespace kestrova

@@ -42,8 +42,4 @@ CommandResult engine_redo(Engine& engine);
 // error is answered; steps already moved stay moved.
 CommandResult undo_to_depth(Engine& engine, std::uint64_t depth);
 
-// The handlers of `edit.undo` and `edit.redo`; they take no parameters.
-CommandResult cmd_edit_undo(Engine& engine, const Json& params);
-CommandResult cmd_edit_redo(Engine& engine, const Json& params);
-
 }  // namespace kestrova

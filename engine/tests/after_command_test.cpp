@@ -12,6 +12,7 @@
 #include "doc/tests/scene_fixtures.hpp"
 #include "engine/session/dispatcher.hpp"
 #include "engine/session/frame_queries.hpp"
+#include "engine/session/command_context.hpp"
 
 namespace kestrova {
 namespace {
@@ -65,7 +66,8 @@ std::optional<float> key_at(const Engine& engine, PropertyId id, std::uint32_t f
 
 // What a handler does: asks for the keyframe at the playhead, which poses
 // the element as the motion shows it, then edits it.
-CommandResult move_right_10(Engine& engine, const Json&) {
+CommandOutcomeResult move_right_10(CommandContext& run) {
+  Engine& engine = run.engine;
   CommandExpected<Keyframe*> k = editable_keyframe(engine, EditTarget::Artwork);
   if (!k) return std::unexpected(k.error());
   element_make_mut((*k)->elements[0]).transform.m[4] += 10;
@@ -78,7 +80,7 @@ TEST(AfterCommandTest, MoveOnAMotionSpanBecomesAKey) {
   engine.layer = 1;
   const CommandSpec move{"element.translate", "Move", "", "", move_right_10, std::nullopt, true};
   ASSERT_TRUE(run_command(engine, move, Json{{"dx", 10}, {"dy", 0}}));
-  EXPECT_FALSE(engine.motion_capture);
+  EXPECT_FALSE(engine.in_flight.motion_capture);
   const std::optional<float> key = key_at(engine, kX, 5);
   ASSERT_TRUE(key);
   EXPECT_NEAR(*key, 60.0f, 1e-4);                                 // the motion's 50 there, plus 10

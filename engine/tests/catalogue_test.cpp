@@ -14,14 +14,22 @@
 #include <vector>
 
 #include "doc/document.hpp"
+#include "engine/commands/cmds_doc.hpp"
+#include "engine/commands/cmds_edit.hpp"
+#include "engine/commands/cmds_symbol.hpp"
+#include "engine/services/path_param.hpp"
 #include "engine/session/command_registry.hpp"
+#include "engine/session/confirm_policy.hpp"
 #include "engine/session/describe_document.hpp"
 #include "engine/session/edit_context.hpp"
 #include "engine/session/engine.hpp"
 #include "engine/session/undo_steps.hpp"
+#include "engine/tests/handler_call.hpp"
 
 namespace kestrova {
 namespace {
+
+using testing_handlers::call;
 
 // Families whose handlers are not built yet; an entry leaves this list when
 // its family binds its real handlers in the catalogue files.
@@ -375,7 +383,7 @@ TEST(Catalogue, OnlyUnbuiltFamiliesAnswerTheSharedRefusal) {
   Engine engine = engine_new(Document{});
   for (const CommandSpec& s : table()) {
     if (!is_pending_family(s.id)) continue;
-    const CommandResult answer = s.handler(engine, Json::object());
+    const CommandResult answer = call(s.handler, engine, Json::object());
     ASSERT_FALSE(answer.has_value()) << s.id;
     EXPECT_EQ(answer.error().kind(), CommandError::Kind::Failed) << s.id;
     EXPECT_EQ(answer.error().payload(), "'" + std::string(s.id) + "' is not available yet");
@@ -418,6 +426,156 @@ TEST(Catalogue, CommandJsonOfCatalogueRecords) {
     EXPECT_EQ(json["shortcut"], c.shortcut) << c.id;
     EXPECT_EQ(json["mutates"], c.mutates) << c.id;
   }
+}
+
+}  // namespace
+}  // namespace kestrova
+
+namespace kestrova {
+namespace {
+
+// Every row's rules against the tables they were first written in: which
+// commands ask first, which files they touch, which change the timeline and
+// which turn away from a part cut.
+TEST(Catalogue, EveryRowCarriesItsRules) {
+  using R = AccessMode;
+  const std::map<std::string_view, PathParams> paths = {
+      {"file.new_from_template", {{{"path", R::Read}}}},
+      {"file.open", {{{"path", R::Read}}}},
+      {"file.open_recent", {{{"path", R::Read}}}},
+      {"file.save", {{{"path", R::Write}}}},
+      {"file.save_as", {{{"path", R::Write}}}},
+      {"file.save_as_template", {{{"folder", R::Write}}}},
+      {"file.delete_template", {{{"folder", R::Write}}}},
+      {"file.templates", {{{"folder", R::Read}}}},
+      {"file.import", {{{"path", R::Read}}}},
+      {"file.import_to_library", {{{"path", R::Read}}}},
+      {"file.import_video", {{{"path", R::Read}}}},
+      {"file.video_info", {{{"path", R::Read}}}},
+      {"layer.set_video", {{{"path", R::Read}}}},
+      {"file.drop", {{{"path", R::Read}, {"paths", R::Read}}}},
+      {"file.export_png", {{{"path", R::Write}}}},
+      {"file.export_svg", {{{"path", R::Write}}}},
+      {"file.export_video", {{{"path", R::Write}}}},
+      {"file.export_sprite_sheet", {{{"path", R::Write}}}},
+      {"file.export_png_sequence", {{{"dir", R::Write}}}},
+      {"file.export_svg_sequence", {{{"dir", R::Write}}}},
+      {"file.export_gif", {{{"path", R::Write}}}},
+      {"file.export_apng", {{{"path", R::Write}}}},
+      {"file.export_webp", {{{"path", R::Write}}}},
+      {"file.export_lottie", {{{"path", R::Write}}}},
+      {"file.export_html", {{{"path", R::Write}}}},
+      {"file.export_plugin", {{{"path", R::Write}}}},
+      {"file.export_audio", {{{"path", R::Write}}}},
+      {"file.recovery_list", {{{"dir", R::Read}}}},
+      {"file.recover", {{{"dir", R::Read}}}},
+      {"file.discard_recovery", {{{"dir", R::Write}}}},
+      {"file.autosave", {{{"dir", R::Write}}}},
+      {"desktop.integrate", {{{"appimage", R::Read}, {"data_home", R::Write}}}},
+      {"desktop.remove", {{{"data_home", R::Write}}}},
+      {"desktop.status", {{{"data_home", R::Read}, {"appimage", R::Read}}}},
+      {"brush.preset_export", {{{"path", R::Write}}}},
+      {"brush.preset_import", {{{"path", R::Read}}}},
+      {"filter.preset_export", {{{"path", R::Write}}}},
+      {"filter.preset_import", {{{"path", R::Read}}}},
+      {"swatch.export", {{{"path", R::Write}}}},
+      {"swatch.import", {{{"path", R::Read}}}},
+      {"data.import_table", {{{"path", R::Read}}}},
+      {"plugin.install", {{{"path", R::Read}}}},
+      {"plugin.reload", {{{"folder", R::Read}}}},
+      {"macro.run", {{{"path", R::Read}, {"folder", R::Read}}}},
+      {"macro.list", {{{"folder", R::Read}}}},
+      {"macro.save", {{{"folder", R::Write}}}},
+      {"macro.rename", {{{"folder", R::Write}}}},
+      {"macro.delete", {{{"folder", R::Write}}}},
+      {"macro.move", {{{"folder", R::Write}}}},
+      {"macro.import", {{{"folder", R::Write}, {"path", R::Read}}}},
+  };
+  const std::map<std::string_view, ConfirmRule> confirms = {
+      {"file.new", confirm_discard},
+      {"file.open", confirm_discard},
+      {"file.recover", confirm_discard},
+      {"file.new_sample", confirm_discard},
+      {"file.open_recent", confirm_discard},
+      {"file.new_from_template", confirm_discard},
+      {"file.save", confirm_save},
+      {"file.save_as", confirm_save},
+      {"file.export_png", confirm_export_file},
+      {"file.export_gif", confirm_export_file},
+      {"file.export_svg", confirm_export_file},
+      {"file.export_apng", confirm_export_file},
+      {"file.export_webp", confirm_export_file},
+      {"file.export_html", confirm_export_file},
+      {"file.export_video", confirm_export_file},
+      {"file.export_audio", confirm_export_file},
+      {"file.export_lottie", confirm_export_file},
+      {"file.export_plugin", confirm_export_file},
+      {"file.export_sprite_sheet", confirm_export_sprite_sheet},
+      {"swatch.export", confirm_export_swatches},
+      {"brush.preset_export", confirm_export_brushes},
+      {"filter.preset_export", confirm_export_filter_presets},
+      {"file.export_png_sequence", confirm_png_sequence},
+      {"file.export_svg_sequence", confirm_svg_sequence},
+      {"swatch.clear", confirm_swatch_clear},
+      {"swatch.reset", confirm_swatch_reset},
+      {"swatch.import", confirm_swatch_import},
+      {"sound.delete", confirm_sound_delete},
+      {"scene.delete", confirm_scene_delete},
+      {"draw.erase_all", confirm_erase_all},
+      {"library.delete_unused", confirm_library_delete_unused},
+      {"library.delete", confirm_library_delete},
+      {"camera.remove", confirm_camera_remove},
+      {"layer.delete", confirm_layer_delete},
+      {"bone.remove", confirm_bone_remove},
+      {"timeline.remove_frame", confirm_remove_frames},
+      {"timeline.clear_keyframe", confirm_clear_keyframes},
+  };
+  constexpr std::string_view kTimelineFamilies[] = {"timeline.", "layer.",  "tween.", "camera.",
+                                                    "bone.",     "motion.", "frames."};
+  const std::set<std::string_view> timeline_ids = {"script.set", "script.clear", "sound.place",
+                                                   "sound.lip_sync", "sound.to_keyframes"};
+
+  std::size_t found_paths = 0;
+  std::size_t found_confirms = 0;
+  for (const CommandSpec& s : build_command_table()) {
+    const auto path = paths.find(s.id);
+    EXPECT_EQ(s.paths, path == paths.end() ? PathParams{} : path->second) << s.id;
+    found_paths += path != paths.end();
+    const auto confirm = confirms.find(s.id);
+    EXPECT_EQ(s.confirm, confirm == confirms.end() ? nullptr : confirm->second) << s.id;
+    found_confirms += confirm != confirms.end();
+
+    const bool family = std::ranges::any_of(
+        kTimelineFamilies, [&](std::string_view f) { return s.id.starts_with(f); });
+    EXPECT_EQ(s.timeline_edit, family || timeline_ids.contains(s.id)) << s.id;
+
+    PartCutRule rule = PartCutRule::Keeps;
+    if (s.id.starts_with("file.") || s.id == "edit.undo" || s.id == "edit.redo")
+      rule = PartCutRule::Ends;
+    if (s.id == "raw.select_rect") rule = PartCutRule::KeepsWhenAdding;
+    EXPECT_EQ(s.part_cut, rule) << s.id;
+  }
+  // Every command the tables name is in the catalogue.
+  EXPECT_EQ(found_paths, paths.size());
+  EXPECT_EQ(found_confirms, confirms.size());
+}
+
+TEST(Catalogue, OnlyBuiltFamiliesAreAvailable) {
+  const std::vector<std::string_view> pending = pending_command_ids();
+  const std::set<std::string_view> waiting(pending.begin(), pending.end());
+  std::size_t available = 0;
+  for (const CommandSpec& s : build_command_table()) {
+    EXPECT_EQ(s.available, !waiting.contains(s.id)) << s.id;
+    available += s.available;
+  }
+  EXPECT_GT(available, 0u);
+  EXPECT_TRUE(find_command("file.save")->available);
+  ASSERT_FALSE(pending.empty());
+  const std::optional<CommandSpec> waiting_one = find_command(pending.front());
+  ASSERT_TRUE(waiting_one);
+  EXPECT_FALSE(waiting_one->available);
+  const Json shown = command_json(*waiting_one);
+  EXPECT_EQ(shown.at("available"), Json(false));
 }
 
 }  // namespace

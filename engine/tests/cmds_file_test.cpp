@@ -10,9 +10,12 @@
 #include "engine/format/document_reader.hpp"
 #include "engine/services/tests/temp_folder.hpp"
 #include "engine/session/engine.hpp"
+#include "engine/tests/handler_call.hpp"
 
 namespace kestrova {
 namespace {
+
+using testing_handlers::call;
 
 using testing_files::TempFolder;
 
@@ -47,7 +50,7 @@ TEST(FileCommands, NewChecksTheStageAndStartsClean) {
     engine.saved_state.reset();
     const std::uint64_t revision = engine.revision;
 
-    const CommandResult result = cmd_file_new(engine, c.params);
+    const CommandResult result = call(cmd_file_new, engine, c.params);
     if (!c.error.empty()) {
       ASSERT_FALSE(result.has_value()) << c.params.dump();
       EXPECT_EQ(command_error_text(result.error()), c.error);
@@ -72,16 +75,16 @@ TEST(FileCommands, SaveWritesAReadableFileAndRemembersIt) {
   Engine engine = engine_new(std::move(doc));
   engine.saved_state.reset();
 
-  const CommandResult untitled = cmd_file_save(engine, Json::object());
+  const CommandResult untitled = call(cmd_file_save, engine, Json::object());
   ASSERT_FALSE(untitled.has_value());
   EXPECT_EQ(command_error_text(untitled.error()), "no file name yet: pass {\"path\": …}");
 
-  const CommandResult wrong = cmd_file_save(engine, {{"path", 3}});
+  const CommandResult wrong = call(cmd_file_save, engine, {{"path", 3}});
   ASSERT_FALSE(wrong.has_value());
   EXPECT_EQ(command_error_text(wrong.error()), "param 'path' must be a string");
 
   const auto target = folder / "saved.kestrova";
-  const CommandResult saved = cmd_file_save(engine, {{"path", target.string()}});
+  const CommandResult saved = call(cmd_file_save, engine, {{"path", target.string()}});
   ASSERT_TRUE(saved.has_value()) << command_error_text(saved.error());
   EXPECT_EQ(*saved, Json({{"saved", target.string()}}));
   EXPECT_EQ(engine.path, target);
@@ -93,7 +96,7 @@ TEST(FileCommands, SaveWritesAReadableFileAndRemembersIt) {
   // Without a path (or with null) the session's own file is written again.
   engine.document.stage.width = 654;
   engine.saved_state.reset();
-  ASSERT_TRUE(cmd_file_save(engine, {{"path", nullptr}}).has_value());
+  ASSERT_TRUE(call(cmd_file_save, engine, {{"path", nullptr}}).has_value());
   EXPECT_EQ(load_document_file(target)->stage.width, 654u);
 }
 
@@ -103,7 +106,7 @@ TEST(FileCommands, FailedSaveLeavesTheSessionAlone) {
   engine.path = folder / "kept.kestrova";
   engine.saved_state.reset();
   const CommandResult failed =
-      cmd_file_save(engine, {{"path", (folder / "no" / "such" / "x.kestrova").string()}});
+      call(cmd_file_save, engine, {{"path", (folder / "no" / "such" / "x.kestrova").string()}});
   ASSERT_FALSE(failed.has_value());
   EXPECT_TRUE(command_error_text(failed.error()).starts_with("I/O: "))
       << command_error_text(failed.error());

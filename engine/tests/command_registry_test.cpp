@@ -1,4 +1,5 @@
 #include "engine/session/command_registry.hpp"
+#include "engine/session/command_context.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@
 namespace kestrova {
 namespace {
 
-CommandResult answer_null(Engine&, const Json&) {
+CommandOutcomeResult answer_null(CommandContext&) {
   return Json(nullptr);
 }
-CommandResult answer_fail(Engine&, const Json&) {
+CommandOutcomeResult answer_fail(CommandContext&) {
   return std::unexpected(CommandError::failed("no"));
 }
 
@@ -163,26 +164,28 @@ TEST(CommandRegistry, BuiltTableIsStableAndHasDistinctIds) {
   EXPECT_FALSE(find_command("no.such_command").has_value());
 }
 
-TEST(CommandRegistry, CommandJsonShowsSixMembersInKeyOrder) {
+TEST(CommandRegistry, CommandJsonShowsSevenMembersInKeyOrder) {
   struct Case {
     std::string_view id;
     std::string json;
   };
   const Case cases[] = {
       {"shape.rect",
-       R"({"id":"shape.rect","label":"Rectangle","menu":"Insert","mutates":true,)"
+       R"({"available":true,"id":"shape.rect","label":"Rectangle","menu":"Insert","mutates":true,)"
        R"("params":"{x, y, w, h, radius?, fill?, stroke?, stroke_width?, profile?, cap?, join?, )"
        R"(style?, dash?, object?}","shortcut":null})"},
-      {"file.save_as", R"({"id":"file.save_as","label":"Save As…","menu":"File","mutates":false,)"
-                       R"("params":"{path, confirm?}","shortcut":"Ctrl+Shift+S"})"},
+      {"file.save_as",
+       R"({"available":true,"id":"file.save_as","label":"Save As…","menu":"File","mutates":false,)"
+       R"("params":"{path, confirm?}","shortcut":"Ctrl+Shift+S"})"},
       {"scene.goto",
-       R"({"id":"scene.goto","label":"Go to Scene","menu":"Modify/Scene","mutates":false,)"
+       R"({"available":true,"id":"scene.goto","label":"Go to Scene","menu":"Modify/Scene","mutates":false,)"
        R"("params":"{index? | path?}","shortcut":null})"},
       {"draw.object_drawing",
-       R"({"id":"draw.object_drawing","label":"Object Drawing","menu":"","mutates":false,)"
+       R"({"available":true,"id":"draw.object_drawing","label":"Object Drawing","menu":"","mutates":false,)"
        R"("params":"{on?: bool (default: toggle)}","shortcut":"J"})"},
-      {"frames.count", R"({"id":"frames.count","label":"Frame Count","menu":"","mutates":false,)"
-                       R"("params":"{index} → {count}","shortcut":null})"},
+      {"frames.count",
+       R"({"available":true,"id":"frames.count","label":"Frame Count","menu":"","mutates":false,)"
+       R"("params":"{index} → {count}","shortcut":null})"},
   };
   const auto index = CommandIndex::assemble(sample_table());
   ASSERT_TRUE(index.has_value());
@@ -190,7 +193,7 @@ TEST(CommandRegistry, CommandJsonShowsSixMembersInKeyOrder) {
     const auto found = index->find(c.id);
     ASSERT_TRUE(found.has_value()) << c.id;
     const Json json = command_json(*found);
-    EXPECT_EQ(json.size(), 6u) << c.id;
+    EXPECT_EQ(json.size(), 7u) << c.id;
     EXPECT_EQ(json.dump(), c.json) << c.id;
   }
 }

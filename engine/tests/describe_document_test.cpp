@@ -12,10 +12,14 @@
 
 #include "doc/document.hpp"
 #include "doc/tests/scene_fixtures.hpp"
+#include "engine/commands/cmds_doc.hpp"
 #include "engine/session/engine.hpp"
+#include "engine/tests/handler_call.hpp"
 
 namespace kestrova {
 namespace {
+
+using testing_handlers::call;
 
 using fixture::scene_of;
 
@@ -207,7 +211,7 @@ TEST(DescribeDocument, FrameCountsAndColours) {
 
 TEST(DescribeDocument, DocInfoAnswersTheDescription) {
   Engine engine = engine_new(new_document());
-  const CommandResult answer = cmd_doc_info(engine, Json::object());
+  const CommandResult answer = call(cmd_doc_info, engine, Json::object());
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(*answer, describe_document(engine));
 }

@@ -13,6 +13,7 @@
 #include "engine/session/engine.hpp"
 #include "engine/session/part_cut.hpp"
 #include "engine/session/undo_steps.hpp"
+#include "engine/session/command_context.hpp"
 
 namespace kestrova {
 namespace {
@@ -20,18 +21,20 @@ namespace {
 // Handlers change the document class: a plain field every comparison sees.
 int g_runs = 0;
 
-CommandResult append_x(Engine& engine, const Json&) {
+CommandOutcomeResult append_x(CommandContext& run) {
+  Engine& engine = run.engine;
   ++g_runs;
   engine.document.document_class += "x";
   return Json::object();
 }
 
-CommandResult change_nothing(Engine&, const Json&) {
+CommandOutcomeResult change_nothing(CommandContext&) {
   ++g_runs;
   return Json::object();
 }
 
-CommandResult fail_after_change(Engine& engine, const Json&) {
+CommandOutcomeResult fail_after_change(CommandContext& run) {
+  Engine& engine = run.engine;
   ++g_runs;
   engine.document.document_class = "changed";
   engine.frame = 7;
@@ -41,19 +44,23 @@ CommandResult fail_after_change(Engine& engine, const Json&) {
   return std::unexpected(CommandError::failed("that went wrong"));
 }
 
-CommandResult translate(Engine& engine, const Json&) {
+CommandOutcomeResult translate(CommandContext& run) {
+  Engine& engine = run.engine;
   engine.document.document_class += "t";
   return Json::object();
 }
 
-CommandResult labelled(Engine& engine, const Json&) {
+CommandOutcomeResult labelled(CommandContext& run) {
+  Engine& engine = run.engine;
   engine.document.document_class += "l";
-  engine.undo_label = "Run Saved Command";
-  return Json::object();
+  CommandOutcome outcome(Json::object());
+  outcome.undo_label = "Run Saved Command";
+  return outcome;
 }
 
+// The catalogue row's rules for `id`, if it has one, around a test handler.
 CommandSpec spec(std::string_view id, CommandHandler handler, bool mutates) {
-  CommandSpec s;
+  CommandSpec s = find_command(id).value_or(CommandSpec{});
   s.id = id;
   s.label = id;
   s.handler = handler;

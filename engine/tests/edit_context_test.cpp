@@ -7,11 +7,15 @@
 
 #include "doc/equality.hpp"
 #include "doc/tests/scene_fixtures.hpp"
+#include "engine/commands/cmds_symbol.hpp"
 #include "engine/session/edit_stack.hpp"
 #include "engine/session/engine.hpp"
+#include "engine/tests/handler_call.hpp"
 
 namespace kestrova {
 namespace {
+
+using testing_handlers::call;
 
 using fixture::key;
 using fixture::layer_of;
@@ -69,7 +73,7 @@ const Timeline& scene_timeline(const Engine& engine) {
 }
 
 CommandResult run_edit(Engine& engine, Json params) {
-  return cmd_symbol_edit(engine, params);
+  return call(cmd_symbol_edit, engine, params);
 }
 
 TEST(EditedTimeline, WalksAndStopsWhereAStepNoLongerResolves) {
@@ -413,21 +417,21 @@ TEST(SymbolEdit, SelectionDecidesWhatOpens) {
 
 TEST(SymbolExit, ClosesOneLevelOrAll) {
   Engine engine = scene_engine();
-  const CommandResult none = cmd_symbol_exit(engine, Json::object());
+  const CommandResult none = call(cmd_symbol_exit, engine, Json::object());
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().payload(), "no symbol or group is open for editing");
 
   ASSERT_TRUE(run_edit(engine, {{"symbol", 50}}));
   ASSERT_TRUE(run_edit(engine, {{"symbol", 70}}));
-  const CommandResult bad = cmd_symbol_exit(engine, {{"all", "yes"}});
+  const CommandResult bad = call(cmd_symbol_exit, engine, {{"all", "yes"}});
   ASSERT_FALSE(bad);
   EXPECT_EQ(bad.error().payload(), "param 'all' must be true or false");
   EXPECT_EQ(engine.edit_path.size(), 2u);
 
-  ASSERT_TRUE(cmd_symbol_exit(engine, {{"all", nullptr}}));
+  ASSERT_TRUE(call(cmd_symbol_exit, engine, {{"all", nullptr}}));
   EXPECT_EQ(engine.edit_path.size(), 1u);
   ASSERT_TRUE(run_edit(engine, {{"symbol", 70}}));
-  const CommandResult all = cmd_symbol_exit(engine, {{"all", true}});
+  const CommandResult all = call(cmd_symbol_exit, engine, {{"all", true}});
   ASSERT_TRUE(all);
   EXPECT_TRUE(engine.edit_path.empty());
   EXPECT_EQ(engine.layer, 10u);

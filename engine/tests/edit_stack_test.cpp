@@ -7,11 +7,15 @@
 
 #include "doc/equality.hpp"
 #include "doc/tests/scene_fixtures.hpp"
+#include "engine/commands/cmds_symbol.hpp"
 #include "engine/session/edit_context.hpp"
 #include "engine/session/engine.hpp"
+#include "engine/tests/handler_call.hpp"
 
 namespace kestrova {
 namespace {
+
+using testing_handlers::call;
 
 using fixture::key;
 using fixture::layer_of;
@@ -101,7 +105,7 @@ TEST(ExitEditLevel, LibrarySymbolRestoresTheExactSelection) {
   const std::vector<SelectionPair> before = engine.selection.entries;
   engine.frame = 4;
   engine.layer = 15;
-  ASSERT_TRUE(cmd_symbol_edit(engine, {{"symbol", 50}}));
+  ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"symbol", 50}}));
   ASSERT_TRUE(exit_edit_level(engine));
   EXPECT_EQ(engine.selection.entries, before);
   EXPECT_EQ(engine.selection.members.size(), before.size());
@@ -113,7 +117,7 @@ TEST(ExitEditLevel, InstanceLeavesItselfAloneSelected) {
   Engine engine = stack_engine();
   engine.frame = 2;
   engine.selection = selection_from_ids(10, {11, 12});
-  ASSERT_TRUE(cmd_symbol_edit(engine, {{"id", 12}}));
+  ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"id", 12}}));
   EXPECT_EQ(engine.edit_path.back().transform, Affine::scale(2, 2));
   const std::uint64_t revision = engine.revision;
   ASSERT_TRUE(exit_edit_level(engine));
@@ -126,7 +130,7 @@ TEST(ExitEditLevel, InstanceLeavesItselfAloneSelected) {
 TEST(DrawingObject, OpeningMakesAGroupOfOneMergeShape) {
   Engine engine = stack_engine();
   const std::uint64_t state = engine.state;
-  ASSERT_TRUE(cmd_symbol_edit(engine, {{"id", 11}}));
+  ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"id", 11}}));
   const Element& group = scene_element(engine, 0);
   EXPECT_EQ(group.id, 11u);
   EXPECT_EQ(group.transform, Affine::translate(30, 40));
@@ -153,7 +157,7 @@ TEST(DrawingObject, OpenAndCloseWithoutEditLeavesNoTrace) {
   Engine engine = stack_engine();
   const Document before = clone_document(engine.document);
   const std::uint64_t state = engine.state;
-  ASSERT_TRUE(cmd_symbol_edit(engine, {{"id", 11}}));
+  ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"id", 11}}));
   ASSERT_TRUE(exit_edit_level(engine));
   EXPECT_TRUE(document_equal(engine.document, before));
   EXPECT_EQ(engine.document.next_id, before.next_id);
@@ -190,7 +194,7 @@ TEST(DrawingObject, ClosingWritesTheObjectBackByWhatIsInside) {
   };
   for (const Case& c : cases) {
     Engine engine = stack_engine();
-    ASSERT_TRUE(cmd_symbol_edit(engine, {{"id", 11}}));
+    ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"id", 11}}));
     c.edit(engine);
     engine.state = draw_state_stamp();  // as the dispatcher does after an edit
     const std::uint64_t edited_state = engine.state;
@@ -221,7 +225,7 @@ TEST(DrawingObject, ClosingWritesTheObjectBackByWhatIsInside) {
 
 TEST(DrawingObject, InnerEffectWinsWhenOnlyTheShapeHasOne) {
   Engine engine = stack_engine();
-  ASSERT_TRUE(cmd_symbol_edit(engine, {{"id", 11}}));
+  ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"id", 11}}));
   element_make_mut(inner_keyframe(engine).elements[0]).color = AlphaEffect{0.5f};
   engine.state = draw_state_stamp();
   ASSERT_TRUE(exit_edit_level(engine));
@@ -232,7 +236,7 @@ TEST(DrawingObject, InnerEffectWinsWhenOnlyTheShapeHasOne) {
 
 TEST(DrawingObject, VanishedGroupSkipsTheWriteBackButStillCloses) {
   Engine engine = stack_engine();
-  ASSERT_TRUE(cmd_symbol_edit(engine, {{"id", 11}}));
+  ASSERT_TRUE(call(cmd_symbol_edit, engine, {{"id", 11}}));
   engine.state = draw_state_stamp();
   scene_keyframe(engine).elements.erase(scene_keyframe(engine).elements.begin());
   const std::uint64_t state = engine.state;

@@ -189,7 +189,6 @@ TEST(EngineTest, ReplacedDocumentStartsCleanKeepingTheUsersSetup) {
   engine.history.max_steps = 5;
   engine.history.budget_bytes = 4096;
   engine.pending_step = UndoStep{};
-  engine.undo_label = "Run";
   engine.command_log.entries.push_back(
       CommandLogEntry{"doc.info", std::make_shared<const Json>(Json::object()), 10});
   engine.draw_style.stroke_width = 9;
@@ -226,7 +225,6 @@ TEST(EngineTest, ReplacedDocumentStartsCleanKeepingTheUsersSetup) {
   EXPECT_EQ(engine.history.max_steps, 10'000u);
   EXPECT_EQ(engine.history.budget_bytes, 4096u);
   EXPECT_FALSE(engine.pending_step);
-  EXPECT_FALSE(engine.undo_label);
   EXPECT_TRUE(engine.command_log.entries.empty());
 
   EXPECT_EQ(engine.draw_style.stroke_width, 9.0f);

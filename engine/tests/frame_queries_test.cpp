@@ -356,12 +356,12 @@ TEST(EditableKeyframe, AParentScaledToNothingComesFirst) {
   Layer art = make_layer(2, "Art", {});
   art.kind = LayerKind::Folder;  // would be refused next
   Engine engine = session({make_layer(1, "Parent"), std::move(art)}, 2);
-  engine.parent_cache = ParentCache{0, 0, 0, {{1, 2, Affine::scale(0, 1)}}};
+  engine.in_flight.parent_cache = ParentCache{0, 0, 0, {{1, 2, Affine::scale(0, 1)}}};
   EXPECT_EQ(failure(editable_keyframe(engine, EditTarget::Artwork)),
             "this layer's parent is scaled to nothing at this frame, so its artwork can't be "
             "placed here: edit it at another frame, or remove the parent (Modify › Timeline › "
             "Remove Parent)");
-  engine.parent_cache = ParentCache{0, 0, 0, {{1, 2, Affine::scale(1e-7f, 1e-7f)}}};
+  engine.in_flight.parent_cache = ParentCache{0, 0, 0, {{1, 2, Affine::scale(1e-7f, 1e-7f)}}};
   EXPECT_NE(failure(editable_keyframe(engine, EditTarget::Artwork)).find("scaled to nothing"),
             std::string::npos);
 }

@@ -59,7 +59,7 @@ const Layer& layer_now(const Engine& engine, std::uint64_t id) {
 Keyframe& hand_out(Engine& engine, std::size_t layer_index = 1) {
   Layer& layer = scene_layer(engine, layer_index);
   Keyframe& keyframe = keyframe_make_mut(layer.keyframes[0]);
-  queue_parented_keyframe(engine.parented_queue, layer.id, engine.frame,
+  queue_parented_keyframe(engine.in_flight.parented_queue, layer.id, engine.frame,
                           layer_parent_transform_now(engine, layer.id), keyframe);
   return keyframe;
 }
@@ -90,11 +90,11 @@ TEST(QueueParentedKeyframe, ConvertsOnceAndSkipsTheIdentity) {
   Engine engine = parented_engine();
   Keyframe& keyframe = hand_out(engine);
   EXPECT_EQ(keyframe.elements[0]->transform, (Affine{{0, 1, -1, 0, 50, 5}}));
-  ASSERT_EQ(engine.parented_queue.size(), 1u);
-  EXPECT_EQ(engine.parented_queue[0].records.size(), 2u);
+  ASSERT_EQ(engine.in_flight.parented_queue.size(), 1u);
+  EXPECT_EQ(engine.in_flight.parented_queue[0].records.size(), 2u);
 
   hand_out(engine);  // already in stage space
-  EXPECT_EQ(engine.parented_queue.size(), 1u);
+  EXPECT_EQ(engine.in_flight.parented_queue.size(), 1u);
   EXPECT_EQ(keyframe.elements[0]->transform, (Affine{{0, 1, -1, 0, 50, 5}}));
 
   std::vector<ParentedKeyframe> queue;
@@ -117,7 +117,7 @@ TEST(LocalizeParentedEdits, StageMoveLandsInLayerSpace) {
   // P · T must put 21's origin 10 further right on stage: (60, 5).
   EXPECT_EQ(layer.keyframes[0]->elements[0]->transform, Affine::translate(5, -10));
   EXPECT_TRUE(layer.keyframes[0]->elements[1].same(untouched));
-  EXPECT_TRUE(engine.parented_queue.empty());
+  EXPECT_TRUE(engine.in_flight.parented_queue.empty());
 }
 
 TEST(LocalizeParentedEdits, UnchangedElementsComeBackBitForBit) {
@@ -176,10 +176,10 @@ TEST(SettleParentState, DeletedParentKeepsTheChildInPlace) {
   for (const bool command_reparented : {false, true}) {
     Engine engine = parented_engine();
     SavedParentState saved = save_parent_state(engine);
-    ASSERT_TRUE(engine.parent_cache);
+    ASSERT_TRUE(engine.in_flight.parent_cache);
     Timeline& timeline = scene_make_mut(engine.document.scenes[0]).timeline;
     timeline.layers.erase(timeline.layers.begin());
-    if (command_reparented) engine.reparented_layers.push_back(20);
+    if (command_reparented) engine.in_flight.reparented_layers.push_back(20);
     settle_parent_state(engine, std::move(saved));
 
     const Layer& child = layer_now(engine, 20);
@@ -187,8 +187,8 @@ TEST(SettleParentState, DeletedParentKeepsTheChildInPlace) {
     const Affine expected =
         command_reparented ? Affine::translate(5, 0) : Affine{{0, 1, -1, 0, 50, 5}};
     EXPECT_EQ(child.keyframes[0]->elements[0]->transform, expected) << command_reparented;
-    EXPECT_FALSE(engine.parent_cache);
-    EXPECT_TRUE(engine.reparented_layers.empty());
+    EXPECT_FALSE(engine.in_flight.parent_cache);
+    EXPECT_TRUE(engine.in_flight.reparented_layers.empty());
   }
 }
 
@@ -214,21 +214,21 @@ TEST(SettleParentState, PutsTheOuterCommandsStateBack) {
   Engine engine = parented_engine();
   SavedParentState outer = save_parent_state(engine);
   hand_out(engine);
-  engine.reparented_layers.push_back(20);
-  const std::optional<ParentCache> cache = engine.parent_cache;
+  engine.in_flight.reparented_layers.push_back(20);
+  const std::optional<ParentCache> cache = engine.in_flight.parent_cache;
 
   // A nested run inside the outer command.
   SavedParentState inner = save_parent_state(engine);
-  EXPECT_TRUE(engine.parented_queue.empty());
-  EXPECT_TRUE(engine.reparented_layers.empty());
+  EXPECT_TRUE(engine.in_flight.parented_queue.empty());
+  EXPECT_TRUE(engine.in_flight.reparented_layers.empty());
   settle_parent_state(engine, std::move(inner));
-  EXPECT_EQ(engine.parented_queue.size(), 1u);
-  EXPECT_EQ(engine.reparented_layers, std::vector<std::uint64_t>{20});
-  ASSERT_TRUE(engine.parent_cache);
+  EXPECT_EQ(engine.in_flight.parented_queue.size(), 1u);
+  EXPECT_EQ(engine.in_flight.reparented_layers, std::vector<std::uint64_t>{20});
+  ASSERT_TRUE(engine.in_flight.parent_cache);
 
   settle_parent_state(engine, std::move(outer));
-  EXPECT_TRUE(engine.parented_queue.empty());
-  EXPECT_FALSE(engine.parent_cache);
+  EXPECT_TRUE(engine.in_flight.parented_queue.empty());
+  EXPECT_FALSE(engine.in_flight.parent_cache);
   EXPECT_EQ(layer_now(engine, 20).keyframes[0]->elements[0]->transform, Affine::translate(5, 0));
 }
 

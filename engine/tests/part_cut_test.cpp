@@ -8,6 +8,8 @@
 
 #include "doc/equality.hpp"
 #include "doc/tests/scene_fixtures.hpp"
+#include "engine/session/command_context.hpp"
+#include "engine/session/command_registry.hpp"
 #include "engine/session/dispatcher.hpp"
 #include "engine/session/engine.hpp"
 #include "engine/session/undo_steps.hpp"
@@ -50,7 +52,8 @@ std::vector<std::uint64_t> ids(const Engine& engine, std::size_t layer = 0) {
 }
 
 // Cuts the first element of layer 1 into two pieces, selecting both.
-CommandResult cut(Engine& engine, const Json&) {
+CommandOutcomeResult cut(CommandContext& run) {
+  Engine& engine = run.engine;
   std::vector<Shared<Element>>& elements = elements_mut(engine);
   const std::uint64_t source = elements.front()->id;
   const std::uint64_t a = engine.document.next_id++;
@@ -62,35 +65,48 @@ CommandResult cut(Engine& engine, const Json&) {
   elements.front() = Shared<Element>::make(std::move(first));
   elements.insert(elements.begin() + 1, Shared<Element>::make(std::move(second)));
   engine.selection = selection_from_ids(1, {a, b});
-  engine.part_cut_request = PartCutRequest{{{a, source}, {b, source}}, {a, b}};
-  return Json::object();
+  CommandOutcome outcome(Json::object());
+  outcome.part_cut = PartCutRequest{{{a, source}, {b, source}}, {a, b}};
+  return outcome;
 }
 
-CommandResult move_first(Engine& engine, const Json&) {
+CommandOutcomeResult move_first(CommandContext& run) {
+  Engine& engine = run.engine;
   Element& e = element_make_mut(elements_mut(engine).front());
   e.transform.m[4] += 5;
   return Json::object();
 }
 
-CommandResult select_thirty(Engine& engine, const Json&) {
+CommandOutcomeResult select_thirty(CommandContext& run) {
+  Engine& engine = run.engine;
   engine.selection = selection_of_one(1, 30);
   return Json::object();
 }
 
-CommandResult nothing(Engine&, const Json&) {
+CommandOutcomeResult nothing(CommandContext&) {
   return Json::object();
 }
 
-CommandResult append_x(Engine& engine, const Json&) {
+CommandOutcomeResult append_x(CommandContext& run) {
+  Engine& engine = run.engine;
   engine.document.document_class += "x";
   return Json::object();
 }
 
-const CommandSpec kCut{"raw.select_rect", "Select Parts", "", "", cut, std::nullopt, true};
+CommandSpec with_rule(CommandSpec spec, PartCutRule rule) {
+  spec.part_cut = rule;
+  return spec;
+}
+
+// Cutting keeps a cut only when it adds to it; file commands turn away.
+const CommandSpec kCut =
+    with_rule({"raw.select_rect", "Select Parts", "", "", cut, std::nullopt, true},
+              PartCutRule::KeepsWhenAdding);
 const CommandSpec kMove{"element.translate", "Move", "", "", move_first, std::nullopt, true};
 const CommandSpec kSelect{"edit.select", "Select", "", "", select_thirty, std::nullopt, false};
-const CommandSpec kFileInfo{"file.info", "Info", "", "", nothing, std::nullopt, false};
-const CommandSpec kUndo{"edit.undo", "Undo", "", "", cmd_edit_undo, std::nullopt, false};
+const CommandSpec kFileInfo =
+    with_rule({"file.info", "Info", "", "", nothing, std::nullopt, false}, PartCutRule::Ends);
+const CommandSpec kUndo = *find_command("edit.undo");
 const CommandSpec kAppend{"doc.append", "Append", "", "", append_x, std::nullopt, true};
 
 TEST(PartCutTest, CutIsTentativeAndKeepsACleanDocumentClean) {

@@ -6,11 +6,13 @@
 
 #include "engine/session/dispatcher.hpp"
 #include "engine/session/engine.hpp"
+#include "engine/session/command_context.hpp"
 
 namespace kestrova {
 namespace {
 
-CommandResult append_x(Engine& engine, const Json&) {
+CommandOutcomeResult append_x(CommandContext& run) {
+  Engine& engine = run.engine;
   engine.document.document_class += "x";
   return Json::object();
 }

@@ -229,43 +229,48 @@ TEST_F(AccessPolicyTest, RegisteredThreadFilesPassAndGoWithTheirGuard) {
   EXPECT_FALSE(vfs_write_text(track, "again").has_value());
 }
 
-TEST_F(AccessPolicyTest, FileCommandsHaveTheirPathParametersChecked) {
+TEST_F(AccessPolicyTest, PathParametersAreCheckedInOrder) {
   const std::string inside = (r() / "a.png").native();
   const std::string outside = (tmp_ / "outside/secret.txt").native();
+  constexpr PathParams kOpen{{{"path", AccessMode::Read}}};
+  constexpr PathParams kSave{{{"path", AccessMode::Write}}};
+  constexpr PathParams kDrop{{{"path", AccessMode::Read}, {"paths", AccessMode::Read}}};
+  constexpr PathParams kImport{{{"folder", AccessMode::Write}, {"path", AccessMode::Read}}};
+  constexpr PathParams kNone{};
   struct Case {
-    std::string command;
+    PathParams paths;
     Json params;
     std::string error;  // empty: allowed
   };
   const Case cases[] = {
-      {"file.open", {{"path", inside}}, ""},
-      {"file.open", {{"path", outside}}, "param 'path': " + read_refusal(outside)},
-      {"file.save", {{"path", inside}}, "param 'path': " + write_refusal(inside)},
-      {"file.drop",
+      {kOpen, {{"path", inside}}, ""},
+      {kOpen, {{"path", outside}}, "param 'path': " + read_refusal(outside)},
+      {kSave, {{"path", inside}}, "param 'path': " + write_refusal(inside)},
+      {kDrop,
        {{"paths", Json::array({inside, 5, outside})}},
        "param 'paths': " + read_refusal(outside)},
-      {"file.drop", {{"paths", Json::array({inside, 5})}, {"path", inside}}, ""},
-      {"macro.import",
+      {kDrop, {{"paths", Json::array({inside, 5})}, {"path", inside}}, ""},
+      {kImport,
        {{"path", outside}, {"folder", inside}},
-       "param 'folder': " + write_refusal(inside)},  // checked in the table's order
-      {"file.open", {{"path", 12}}, ""},
-      {"file.open", Json::object(), ""},
-      {"layer.rename", {{"path", outside}}, ""},  // not a file command
+       "param 'folder': " + write_refusal(inside)},  // checked in the list's order
+      {kOpen, {{"path", 12}}, ""},
+      {kOpen, Json::object(), ""},
+      {kNone, {{"path", outside}}, ""},  // names no path parameter
   };
   {
     const AccessPolicyScope scope(policy_);
     for (const Case& c : cases) {
-      const auto got = check_path_access(c.command, c.params);
+      const auto got = check_path_access(c.paths, c.params);
       if (c.error.empty()) {
-        EXPECT_TRUE(got.has_value()) << c.command << " " << c.params.dump();
+        EXPECT_TRUE(got.has_value()) << c.params.dump();
       } else {
-        ASSERT_FALSE(got.has_value()) << c.command;
+        ASSERT_FALSE(got.has_value()) << c.params.dump();
         EXPECT_EQ(got.error().kind(), CommandError::Kind::Failed);
         EXPECT_EQ(got.error().payload(), c.error);
       }
     }
   }
-  EXPECT_TRUE(check_path_access("file.open", {{"path", outside}}).has_value());  // no policy
+  EXPECT_TRUE(check_path_access(kOpen, {{"path", outside}}).has_value());  // no policy
 }
 
 TEST(AccessPathTest, NormalizesAbsolutelyAndShowsPathsWithoutExtendedPrefixes) {
