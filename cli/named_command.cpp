@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "cli/session_ops.hpp"
+#include "engine/command_ids.hpp"
 #include "engine/session/command_registry.hpp"
 #include "engine/session/dispatcher.hpp"
 
@@ -22,7 +23,7 @@ std::expected<void, CliError> save_document_as(Engine& engine, const std::filesy
   if (!text) return std::unexpected(std::move(text.error()));
   Json params = Json::object();
   params["path"] = std::move(*text);
-  auto saved = run_named_command(engine, "file.save", params);
+  auto saved = run_named_command(engine, cmd::file_save, params);
   if (!saved) return std::unexpected(std::move(saved.error()));
   return {};
 }

@@ -10,6 +10,7 @@
 #include "cli/named_command.hpp"
 #include "cli/text_sink.hpp"
 #include "doc/document.hpp"
+#include "engine/command_ids.hpp"
 #include "engine/format/document_reader.hpp"
 #include "engine/services/access_policy.hpp"
 #include "engine/services/animate_document_path.hpp"
@@ -24,7 +25,7 @@ std::expected<Engine, CliError> open_animate_document(const std::filesystem::pat
   if (!text) return std::unexpected(std::move(text.error()));
   Json params = Json::object();
   params["path"] = std::move(*text);
-  if (auto opened = run_named_command(engine, "file.open", params); !opened) {
+  if (auto opened = run_named_command(engine, cmd::file_open, params); !opened) {
     return std::unexpected(std::move(opened.error()));
   }
   return engine;
@@ -90,7 +91,7 @@ std::expected<Engine, CliError> open_session(const std::optional<std::filesystem
   if (!folder) return std::unexpected(std::move(folder.error()));
   Json params = Json::object();
   params["folder"] = std::move(*folder);
-  auto reloaded = run_named_command(*engine, "plugin.reload", params);
+  auto reloaded = run_named_command(*engine, cmd::plugin_reload, params);
   if (!reloaded) return std::unexpected(std::move(reloaded.error()));
   report_failed_plugins(*reloaded, err);
   return engine;

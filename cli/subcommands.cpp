@@ -17,6 +17,7 @@
 #include "cli/named_command.hpp"
 #include "cli/session_ops.hpp"
 #include "doc/document.hpp"
+#include "engine/command_ids.hpp"
 #include "engine/session/describe_document.hpp"
 
 namespace kestrova {
@@ -30,8 +31,13 @@ Done print_line(TextSink& out, std::expected<std::string, CliError> line) {
   return {};
 }
 
+// A script is a list of steps; anything near this size is not one.
+constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+
 // The script straight from the disk, not through the engine's file layer:
-// it is the person's own file, not the document's.
+// it is the person's own file, not the document's. Read to a bound, never
+// sized from the file: a growing or endless file (a FIFO, /dev/zero) stops
+// at the bound.
 std::expected<std::string, std::error_code> read_text_file(const std::filesystem::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
@@ -40,6 +46,10 @@ std::expected<std::string, std::error_code> read_text_file(const std::filesystem
   for (;;) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n > 0) {
+      if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
+        ::close(fd);
+        return std::unexpected(std::make_error_code(std::errc::file_too_large));
+      }
       text.append(buffer, static_cast<std::size_t>(n));
       continue;
     }
@@ -116,14 +126,14 @@ Done run_new(const NewArgs& args, TextSink& out) {
   if (args.width) params["width"] = *args.width;
   if (args.height) params["height"] = *args.height;
   if (args.fps) params["fps"] = json_f32(*args.fps);
-  if (auto made = run_named_command(engine, "file.new", params); !made) {
+  if (auto made = run_named_command(engine, cmd::file_new, params); !made) {
     return std::unexpected(std::move(made.error()));
   }
   auto path = path_to_text(args.output);
   if (!path) return std::unexpected(std::move(path.error()));
   Json save = Json::object();
   save["path"] = std::move(*path);
-  auto saved = run_named_command(engine, "file.save", save);
+  auto saved = run_named_command(engine, cmd::file_save, save);
   if (!saved) return std::unexpected(std::move(saved.error()));
   return print_line(out, compact_json_line(*saved));
 }
@@ -168,7 +178,7 @@ Done run_script(const RunArgs& args, TextSink& out, TextSink& err) {
     if (!path) return std::unexpected(std::move(path.error()));
     Json params = Json::object();
     params["path"] = std::move(*path);
-    auto result = run_named_command(*engine, "macro.run", params);
+    auto result = run_named_command(*engine, cmd::macro_run, params);
     if (!result) return std::unexpected(std::move(result.error()));
     if (auto saved = save_when_asked(*engine, choice, args.save, args.in_place); !saved)
       return saved;

@@ -275,6 +275,8 @@ TEST_F(Subcommands, RunReadsScriptsCarefully) {
       // Params of any kind go to the engine, which decides.
       {{"run", doc(), array_params}, 0, "", "/0/stage/width=1280"},
       {{"run", doc(), at("missing.json")}, 1, "error: " + at("missing.json") + ": "},
+      // An endless file stops at the script bound instead of filling memory.
+      {{"run", doc(), "/dev/zero"}, 1, "error: /dev/zero: "},
   };
   for (const Case& c : cases)
     check(c, run_cli(c.args));

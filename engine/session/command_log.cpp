@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "base/saturate.hpp"
+#include "engine/command_ids.hpp"
 
 namespace kestrova {
 namespace {
@@ -24,7 +25,7 @@ std::optional<double> json_number(const Json& value) {
   return std::nullopt;
 }
 
-constexpr std::string_view kTranslate = "element.translate";
+constexpr std::string_view kTranslate = cmd::element_translate;
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/command_ids.hpp"
 #include "engine/commands/catalogue.hpp"
 
 namespace kestrova {
@@ -26,9 +27,9 @@ std::uint64_t id_hash(std::string_view id) {
 }
 
 std::string_view template_anchor(std::string_view template_id) {
-  if (template_id == "file.save_as_template") return "file.save_as";
-  if (template_id == "file.new_from_template") return "file.new_sample";
-  return "doc.info";
+  if (template_id == cmd::file_save_as_template) return cmd::file_save_as;
+  if (template_id == cmd::file_new_from_template) return cmd::file_new_sample;
+  return cmd::doc_info;
 }
 
 // Where the table's rows come from: the registry's own groups and the

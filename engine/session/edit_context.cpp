@@ -306,21 +306,30 @@ std::optional<std::pair<std::uint64_t, Element>> element_in_edited_frame(const E
   return std::nullopt;
 }
 
-Layer wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layers,
-                            const Affine& transform, std::uint32_t first_frame,
-                            const SymbolInstance& instance_settings, const ColorEffect& effect) {
-  auto fresh = [&document] {
-    // An exhausted counter keeps handing out its last value.
-    return take_next_id(document).value_or(kIdsExhausted);
-  };
+CommandExpected<Layer> wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layers,
+                                             const Affine& transform, std::uint32_t first_frame,
+                                             const SymbolInstance& instance_settings,
+                                             const ColorEffect& effect) {
+  // All three ids or none: an exhausted counter must never hand one id out
+  // twice, and a refusal leaves the counter where it was.
+  const std::uint64_t counter = document.next_id;
+  std::uint64_t ids[3] = {};
+  for (std::uint64_t& id : ids) {
+    const std::optional<std::uint64_t> taken = take_next_id(document);
+    if (!taken) {
+      document.next_id = counter;
+      return std::unexpected(CommandError::failed("this document has run out of ids"));
+    }
+    id = *taken;
+  }
   Symbol symbol;
-  symbol.id = fresh();
+  symbol.id = ids[0];
   symbol.timeline.layers = std::move(layers);
   const std::uint64_t symbol_id = symbol.id;
   document.library.push_back(make_shared_record<Symbol>(std::move(symbol)));
 
   Element element;
-  element.id = fresh();
+  element.id = ids[1];
   element.transform = transform;
   element.color = effect;
   SymbolInstance instance = instance_settings;
@@ -331,7 +340,7 @@ Layer wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layer
   instance.filters.clear();
   element.kind = std::move(instance);
 
-  Layer layer = layer_new(fresh(), std::string());
+  Layer layer = layer_new(ids[2], std::string());
   keyframe_make_mut(layer.keyframes.front())
       .elements.push_back(make_shared_record<Element>(std::move(element)));
   return layer;

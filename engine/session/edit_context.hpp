@@ -50,10 +50,12 @@ std::optional<std::pair<std::uint64_t, Element>> element_in_edited_frame(const E
 // A new layer whose one keyframe holds an instance of a new library symbol
 // made of `layers`, shown single-frame at `first_frame`; blend and pivot come
 // from `instance_settings`, its lists are left empty. The caller inserts the
-// layer.
-Layer wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layers,
-                            const Affine& transform, std::uint32_t first_frame,
-                            const SymbolInstance& instance_settings, const ColorEffect& effect);
+// layer. Takes three ids; when the counter cannot supply them it fails with
+// "this document has run out of ids" and changes nothing.
+CommandExpected<Layer> wrap_layers_in_symbol(Document& document, std::vector<Shared<Layer>> layers,
+                                             const Affine& transform, std::uint32_t first_frame,
+                                             const SymbolInstance& instance_settings,
+                                             const ColorEffect& effect);
 
 // Opens a symbol from the Library ({symbol}), an instance or group by id
 // ({id}) or the one selected, as a new edit level; answers the edit path.

@@ -232,9 +232,10 @@ std::vector<Shared<Element>> layer_elements_now(const Engine& engine, std::uint6
   return elements;
 }
 
-Layer wrap_layers_as_instance(Document& document, std::vector<Shared<Layer>> layers,
-                              const Affine& transform, std::uint32_t frame,
-                              const ColorEffect& effect) {
+CommandExpected<Layer> wrap_layers_as_instance(Document& document,
+                                               std::vector<Shared<Layer>> layers,
+                                               const Affine& transform, std::uint32_t frame,
+                                               const ColorEffect& effect) {
   SymbolInstance settings;
   return wrap_layers_in_symbol(document, std::move(layers), transform, frame, settings, effect);
 }

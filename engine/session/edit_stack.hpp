@@ -50,9 +50,10 @@ std::vector<Shared<Element>> layer_elements_now(const Engine& engine, std::uint6
 
 // A new layer (not yet placed) with one keyframe at frame 0 holding one
 // instance of a new library symbol made of `layers`, shown single-frame at
-// `frame`.
-Layer wrap_layers_as_instance(Document& document, std::vector<Shared<Layer>> layers,
-                              const Affine& transform, std::uint32_t frame,
-                              const ColorEffect& effect);
+// `frame`. Fails, changing nothing, when the document has run out of ids.
+CommandExpected<Layer> wrap_layers_as_instance(Document& document,
+                                               std::vector<Shared<Layer>> layers,
+                                               const Affine& transform, std::uint32_t frame,
+                                               const ColorEffect& effect);
 
 }  // namespace kestrova

@@ -103,6 +103,16 @@ std::vector<std::uint64_t> mask_ids_of(const std::vector<Shared<Layer>>& layers)
   return ids;
 }
 
+// The document as it is, nothing dimmed: what a document whose ids have
+// run out shows, since the in-place view needs fresh ids for its wrappers.
+std::shared_ptr<const StageDocument> plain_view(const Engine& engine, std::uint64_t key) {
+  StageDocument out;
+  out.document = clone_document(engine.document);
+  out.key = key;
+  out.start_frame = scene_start(engine);
+  return std::make_shared<const StageDocument>(std::move(out));
+}
+
 std::shared_ptr<const StageDocument> build_composite(const Engine& engine, const ViewParams& params,
                                                      std::uint64_t key) {
   const std::vector<EditStep>& path = engine.edit_path;
@@ -117,17 +127,21 @@ std::shared_ptr<const StageDocument> build_composite(const Engine& engine, const
     AdvancedEffect silhouette;
     silhouette.multipliers = {0, 0, 0, params.hit_opacity};
     silhouette.offsets = {color.r, color.g, color.b, 0};
-    composite.push_back(make_shared_record<Layer>(
+    CommandExpected<Layer> hit =
         wrap_layers_as_instance(copy, hit_area_layers(edited, mask_ids_of(edited)), params.content,
-                                params.hit_frame, silhouette)));
+                                params.hit_frame, silhouette);
+    if (!hit) return plain_view(engine, key);
+    composite.push_back(make_shared_record<Layer>(std::move(*hit)));
   }
 
   auto view = std::make_shared<InPlaceView>();
   view->content_layers = edited;
   view->content_transform = params.content;
   view->frame = engine.frame;
-  composite.push_back(make_shared_record<Layer>(
-      wrap_layers_as_instance(copy, edited, params.content, engine.frame, NoColorEffect{})));
+  CommandExpected<Layer> content =
+      wrap_layers_as_instance(copy, edited, params.content, engine.frame, NoColorEffect{});
+  if (!content) return plain_view(engine, key);
+  composite.push_back(make_shared_record<Layer>(std::move(*content)));
   view->content_layer_id = composite.back()->id;
 
   if (params.uniform) {
@@ -141,8 +155,10 @@ std::shared_ptr<const StageDocument> build_composite(const Engine& engine, const
       const EditStep& step = path[i];
       std::vector<Shared<Layer>> layers = without_element(holder.timeline->layers, *step.placement);
       const Affine transform = i == 0 ? Affine::identity() : path[i - 1].transform;
-      composite.push_back(make_shared_record<Layer>(wrap_layers_as_instance(
-          copy, layers, transform, step.outer_frame, AlphaEffect{kInPlaceContextAlpha})));
+      CommandExpected<Layer> context = wrap_layers_as_instance(
+          copy, layers, transform, step.outer_frame, AlphaEffect{kInPlaceContextAlpha});
+      if (!context) return plain_view(engine, key);
+      composite.push_back(make_shared_record<Layer>(std::move(*context)));
       if (!view->context) {
         view->context = InPlaceContext{std::move(layers), composite.back()->id, transform,
                                        step.outer_frame, kInPlaceContextAlpha};

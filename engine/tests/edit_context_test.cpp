@@ -459,7 +459,7 @@ TEST(WrapLayersInSymbol, MakesSymbolInstanceAndLayerFromFreshIds) {
   settings.events.push_back({});
   const ColorEffect effect = AlphaEffect{0.5f};
   const Layer wrapper =
-      wrap_layers_in_symbol(d, layers, Affine::translate(3, 4), 7, settings, effect);
+      *wrap_layers_in_symbol(d, layers, Affine::translate(3, 4), 7, settings, effect);
 
   ASSERT_EQ(d.library.size(), 4u);
   const Symbol& symbol = *d.library.back();
@@ -481,6 +481,26 @@ TEST(WrapLayersInSymbol, MakesSymbolInstanceAndLayerFromFreshIds) {
   EXPECT_EQ(instance.loop_mode, LoopMode::SingleFrame);
   EXPECT_EQ(instance.blend, BlendMode::multiply);
   EXPECT_TRUE(instance.events.empty());
+}
+
+TEST(WrapLayersInSymbol, AnExhaustedCounterRefusesWithoutHandingOutAnId) {
+  for (const std::uint64_t left : {0u, 1u, 2u}) {
+    Document d = new_document();
+    d.next_id = kIdsExhausted - left;
+    const std::size_t symbols = d.library.size();
+    const auto wrapped = wrap_layers_in_symbol(d, {layer_of(500, {})}, Affine::identity(), 0,
+                                               SymbolInstance{}, NoColorEffect{});
+    ASSERT_FALSE(wrapped) << left;
+    EXPECT_EQ(wrapped.error().payload(), "this document has run out of ids");
+    EXPECT_EQ(d.next_id, kIdsExhausted - left);  // nothing taken
+    EXPECT_EQ(d.library.size(), symbols);
+  }
+  Document d = new_document();
+  d.next_id = kIdsExhausted - 3;
+  const auto wrapped = wrap_layers_in_symbol(d, {layer_of(500, {})}, Affine::identity(), 0,
+                                             SymbolInstance{}, NoColorEffect{});
+  ASSERT_TRUE(wrapped);
+  EXPECT_EQ(wrapped->id, kIdsExhausted - 1);  // three distinct ids, the last one allowed
 }
 
 }  // namespace

@@ -335,8 +335,8 @@ TEST(LayerElementsNow, AppliesTheParentTransform) {
 TEST(WrapLayersAsInstance, ShowsTheLayersSingleFrame) {
   Engine engine = stack_engine();
   const std::uint64_t next = engine.document.next_id;
-  const Layer wrapper = wrap_layers_as_instance(engine.document, {layer_of(600, {})},
-                                                Affine::translate(1, 1), 4, AlphaEffect{0.35f});
+  const Layer wrapper = *wrap_layers_as_instance(engine.document, {layer_of(600, {})},
+                                                 Affine::translate(1, 1), 4, AlphaEffect{0.35f});
   const Element& element = *wrapper.keyframes.at(0)->elements.at(0);
   const auto& instance = std::get<SymbolInstance>(element.kind);
   EXPECT_EQ(instance.symbol, next);
