@@ -7,6 +7,7 @@
 #include "doc/document.hpp"
 #include "doc/ease_points.hpp"
 #include "doc/easing_eval.hpp"
+#include "geom/cubic.hpp"
 
 namespace kestrova {
 namespace {
@@ -35,23 +36,6 @@ bool handles_opposite(Vec2 in, Vec2 out) {
   const Direction b = direction_of(out);
   if (!(a.length > 0.000001 && b.length > 0.000001)) return false;
   return std::fabs(a.ux * b.ux + a.uy * b.uy + 1.0) < 0.001;
-}
-
-struct Point64 {
-  double x = 0;
-  double y = 0;
-};
-
-Point64 lerp64(Point64 a, Point64 b, double t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
-Point64 to64(Vec2 v) {
-  return {v.x, v.y};
-}
-
-Vec2 to32(Point64 p) {
-  return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 Vec2 offset32(Point64 p, Point64 origin) {
@@ -101,27 +85,21 @@ std::optional<EasePointAdded> ease_points_add(std::span<const EasePoint> points,
   const double x0 = left.at.x;
   const double x1 = right.at.x;
   const double hi = std::max(x0, x1);
-  const Point64 p0 = to64(left.at);
-  const Point64 p3 = to64(right.at);
+  Cubic64 c{to_point64(left.at), to_point64(left.at + left.out), to_point64(right.at + right.in),
+            to_point64(right.at)};
   // Only the handles' x is held to the segment: that keeps X(t) monotonic
   // for the solve while the y shape is left alone.
-  Point64 p1 = to64(left.at + left.out);
-  Point64 p2 = to64(right.at + right.in);
-  p1.x = std::clamp(p1.x, x0, hi);
-  p2.x = std::clamp(p2.x, x0, hi);
+  c.c1.x = std::clamp(c.c1.x, x0, hi);
+  c.c2.x = std::clamp(c.c2.x, x0, hi);
 
-  const double t = bezier_t_for_x(x, x0, p1.x, p2.x, x1);
-  const Point64 q0 = lerp64(p0, p1, t);
-  const Point64 q1 = lerp64(p1, p2, t);
-  const Point64 q2 = lerp64(p2, p3, t);
-  const Point64 r0 = lerp64(q0, q1, t);
-  const Point64 r1 = lerp64(q1, q2, t);
-  const Point64 s = lerp64(r0, r1, t);
+  const double t = bezier_t_for_x(x, x0, c.c1.x, c.c2.x, x1);
+  const CubicHalves64 h = cubic_split(c, t);
+  const Point64 s = h.first.p3;
 
   std::vector<EasePoint> out(points.begin(), points.end());
-  out[seg].out = offset32(q0, p0);
-  out[seg + 1].in = offset32(q2, p3);
-  const EasePoint added{to32(s), offset32(r0, s), offset32(r1, s), true};
+  out[seg].out = offset32(h.first.c1, c.p0);
+  out[seg + 1].in = offset32(h.second.c2, c.p3);
+  const EasePoint added{to_vec2(s), offset32(h.first.c2, s), offset32(h.second.c1, s), true};
   out.insert(out.begin() + static_cast<std::ptrdiff_t>(seg + 1), added);
   return EasePointAdded{ease_points_sanitized(std::move(out)), seg + 1};
 }

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "base/saturate.hpp"
+#include "geom/cubic.hpp"
 
 namespace kestrova {
 namespace {
@@ -153,9 +154,8 @@ float custom_ease_value(std::span<const EasePoint> points, float x) {
   const double c1y = static_cast<double>(p0.at.y) + static_cast<double>(p0.out.y);
   const double c2y = static_cast<double>(p1.at.y) + static_cast<double>(p1.in.y);
   const double s = bezier_t_for_x(x, x0, c1x, c2x, x3);
-  const double r = 1.0 - s;
-  return static_cast<float>(r * r * r * p0.at.y + 3.0 * r * r * s * c1y + 3.0 * r * s * s * c2y +
-                            s * s * s * p1.at.y);
+  return static_cast<float>(cubic_blend(cubic_weights(s), static_cast<double>(p0.at.y), c1y, c2y,
+                                        static_cast<double>(p1.at.y)));
 }
 
 double bezier_t_for_x(double x, double x0, double x1, double x2, double x3) {
@@ -171,13 +171,11 @@ double bezier_t_for_x(double x, double x0, double x1, double x2, double x3) {
   double lo = 0.0;
   double hi = 1.0;
   for (int round = 0; round < 48; ++round) {
-    const double r = 1.0 - t;
-    const double err =
-        r * r * r * x0 + 3.0 * r * r * t * x1 + 3.0 * r * t * t * x2 + t * t * t * x3 - x;
+    const double err = cubic_blend(cubic_weights(t), x0, x1, x2, x3) - x;
     if (std::fabs(err) < 1e-10) break;
     if (err < 0.0) lo = t;
     if (err > 0.0) hi = t;
-    const double d = 3.0 * r * r * (x1 - x0) + 6.0 * r * t * (x2 - x1) + 3.0 * t * t * (x3 - x2);
+    const double d = cubic_axis_derivative(t, x0, x1, x2, x3);
     double next = 0.5 * (lo + hi);
     if (std::fabs(d) > 1e-12) {
       const double step = t - err / d;

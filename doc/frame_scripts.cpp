@@ -1,6 +1,7 @@
 #include "doc/frame_scripts.hpp"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -35,18 +36,6 @@ double script_widened(float v) {
   double out = 0;
   std::from_chars(buf, written.ptr, out);
   return out;
-}
-
-double cubic_speed(const std::array<Vec2, 4>& p, double u) {
-  const double v = 1 - u;
-  const double a = 3 * v * v;
-  const double b = 6 * v * u;
-  const double c = 3 * u * u;
-  const double dx =
-      a * (double{p[1].x} - p[0].x) + b * (double{p[2].x} - p[1].x) + c * (double{p[3].x} - p[2].x);
-  const double dy =
-      a * (double{p[1].y} - p[0].y) + b * (double{p[2].y} - p[1].y) + c * (double{p[3].y} - p[2].y);
-  return std::hypot(dx, dy);
 }
 
 }  // namespace
@@ -198,9 +187,14 @@ std::optional<PathLengthAt> path_length_at_position(std::span<const PathSegmentE
   return std::nullopt;
 }
 
-double cubic_arc_length(const std::array<Vec2, 4>& segment, double t) {
+double cubic_arc_length(const Cubic& segment, double t) {
   if (!(t > 0)) return 0;  // NaN reads as 0 too
   if (t > 1) t = 1;
+  const Cubic64 wide = to_cubic64(segment);
+  const auto speed = [&wide](double u) {
+    const Point64 d = cubic_derivative(wide, u);
+    return std::hypot(d.x, d.y);
+  };
   const double piece = t / kArcPieces;
   double total = 0;
   for (int i = 0; i < kArcPieces; ++i) {
@@ -208,7 +202,7 @@ double cubic_arc_length(const std::array<Vec2, 4>& segment, double t) {
     const double half = piece / 2;
     double sum = 0;
     for (std::size_t n = 0; n < kGaussNodes.size(); ++n)
-      sum += kGaussWeights[n] * cubic_speed(segment, mid + half * kGaussNodes[n]);
+      sum += kGaussWeights[n] * speed(mid + half * kGaussNodes[n]);
     total += half * sum;
   }
   return total;

@@ -8,7 +8,6 @@
 // to the script runtime: it builds `runnable_frame_scripts` and
 // `check_frame_script` on `frame_script_sources`.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "base/shared.hpp"
 #include "doc/script.hpp"
 #include "geom/affine.hpp"
+#include "geom/cubic.hpp"
 #include "geom/flatten.hpp"
 #include "geom/vec2.hpp"
 
@@ -98,7 +98,7 @@ struct PathSegmentEntry {
   std::uint64_t command = 0;
   std::size_t part = 0;  // which part of the path, in the table maker's numbering
   double length_before = 0;
-  std::array<Vec2, 4> points{};
+  Cubic points{};
 };
 
 struct PathLengthAt {
@@ -114,6 +114,6 @@ std::optional<PathLengthAt> path_length_at_position(std::span<const PathSegmentE
 
 // Length of the cubic from its start to t (held to 0..1): 16 equal pieces,
 // five-point Gauss-Legendre on each.
-double cubic_arc_length(const std::array<Vec2, 4>& segment, double t);
+double cubic_arc_length(const Cubic& segment, double t);
 
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include "base/saturate.hpp"
 #include "doc/property_table.hpp"
 #include "doc/track.hpp"
+#include "geom/cubic.hpp"
 
 namespace kestrova {
 namespace {
@@ -58,19 +59,8 @@ bool track_is_normalized(const Track& track) {
   return true;
 }
 
-// A line as a cubic: controls at one and two thirds of the way.
-PathCmd line_as_cubic(Vec2 from, Vec2 to) {
-  const Vec2 d = to - from;
-  return PathCmd::cubic_to(from + d * (1.0f / 3.0f), from + d * (2.0f / 3.0f), to);
-}
-
-Vec2 cubic_point(Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p3, float t) {
-  const float mt = 1.0f - t;
-  const float a = mt * mt * mt;
-  const float b = 3.0f * mt * mt * t;
-  const float c = 3.0f * mt * t * t;
-  const float d = t * t * t;
-  return {a * p0.x + b * c1.x + c * c2.x + d * p3.x, a * p0.y + b * c1.y + c * c2.y + d * p3.y};
+PathCmd cubic_command(const Cubic& c) {
+  return PathCmd::cubic_to(c.c1, c.c2, c.p3);
 }
 
 // Whether a MoveTo-plus-cubics path measures more than 0.001 along the curve,
@@ -90,7 +80,7 @@ bool has_followable_length(const Path& path) {
                           vec2_length(end.x - c2.x, end.y - c2.y);
     const int n = std::clamp(saturating_cast<int>(std::ceil(0.5f * polygon)), 8, 256);
     for (int j = 1; j <= n; ++j) {
-      const Vec2 p = cubic_point(current, c1, c2, end, float(j) / float(n));
+      const Vec2 p = cubic_point(Cubic{current, c1, c2, end}, float(j) / float(n));
       total += vec2_length(p.x - prev.x, p.y - prev.y);
       if (total > kMinLength) return true;
       prev = p;
@@ -219,7 +209,7 @@ std::optional<Path> motion_path_normalized(const Path& path) {
     if (cmd.tag == PathTag::Close) {
       if (vec2_length(current.x - start.x, current.y - start.y) > 0.000001f) {
         begin_segment();
-        out.push(line_as_cubic(current, start));
+        out.push(cubic_command(cubic_from_line(current, start)));
         ++segments;
       }
       break;
@@ -227,14 +217,11 @@ std::optional<Path> motion_path_normalized(const Path& path) {
     begin_segment();
     switch (cmd.tag) {
       case PathTag::LineTo:
-        out.push(line_as_cubic(current, cmd.p[0]));
+        out.push(cubic_command(cubic_from_line(current, cmd.p[0])));
         break;
-      case PathTag::QuadTo: {
-        const Vec2 c = cmd.p[0];
-        const Vec2 end = cmd.p[1];
-        out.cubic_to(current + (c - current) * (2.0f / 3.0f), end + (c - end) * (2.0f / 3.0f), end);
+      case PathTag::QuadTo:
+        out.push(cubic_command(cubic_from_quad(current, cmd.p[0], cmd.p[1])));
         break;
-      }
       default:  // CubicTo
         out.push(cmd);
         break;

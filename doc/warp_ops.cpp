@@ -7,6 +7,7 @@
 
 #include "base/saturate.hpp"
 #include "doc/equality.hpp"
+#include "geom/cubic.hpp"
 
 namespace kestrova {
 namespace {
@@ -201,28 +202,17 @@ class Bender {
   WarpTriangle cubic(Path& out, WarpTriangle prev, Vec2 p0, Vec2 c1, Vec2 c2, Vec2 p1) {
     const Vec2 poly[] = {p0, c1, c2, p1};
     const std::uint32_t n = pieces(poly);
+    Cubic rest{p0, c1, c2, p1};
     for (std::uint32_t k = 0; k < n; ++k) {
-      Vec2 pc1 = c1;
-      Vec2 pc2 = c2;
-      Vec2 pe = p1;
+      Cubic piece = rest;
       if (n - k >= 2) {
-        const float t = 1.0f / static_cast<float>(n - k);
-        const Vec2 a = lerp(p0, c1, t);
-        const Vec2 b = lerp(c1, c2, t);
-        const Vec2 c = lerp(c2, p1, t);
-        const Vec2 ab = lerp(a, b, t);
-        const Vec2 bc = lerp(b, c, t);
-        const Vec2 m = lerp(ab, bc, t);
-        pc1 = a;
-        pc2 = ab;
-        pe = m;
-        p0 = m;
-        c1 = bc;
-        c2 = c;
+        const CubicHalves h = cubic_split(rest, 1.0f / static_cast<float>(n - k));
+        piece = h.first;
+        rest = h.second;
       }
       // Each control follows the triangle of the end it belongs to.
-      const WarpTriangle end = triangle(pe);
-      out.cubic_to(map(pc1, prev), map(pc2, end), map(pe, end));
+      const WarpTriangle end = triangle(piece.p3);
+      out.cubic_to(map(piece.c1, prev), map(piece.c2, end), map(piece.p3, end));
       prev = end;
     }
     return prev;

@@ -1,6 +1,7 @@
 #include "geom/anchor_edit.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "geom/path.hpp"
@@ -50,35 +51,6 @@ std::size_t editing_anchor(const Path& path, std::size_t i) {
     if (end.closed) return end.partner;
   }
   return i;
-}
-
-Vec2 cubic_at(const CubicPoints& c, float u) {
-  const float mu = 1.0f - u;
-  const float b0 = mu * mu * mu;
-  const float b1 = 3.0f * mu * mu * u;
-  const float b2 = 3.0f * mu * u * u;
-  const float b3 = u * u * u;
-  return {b0 * c[0].x + b1 * c[1].x + b2 * c[2].x + b3 * c[3].x,
-          b0 * c[0].y + b1 * c[1].y + b2 * c[2].y + b3 * c[3].y};
-}
-
-Vec2 cubic_first_derivative(const CubicPoints& c, float u) {
-  const float mu = 1.0f - u;
-  const Vec2 d0 = c[1] - c[0];
-  const Vec2 d1 = c[2] - c[1];
-  const Vec2 d2 = c[3] - c[2];
-  const float a = 3.0f * mu * mu;
-  const float b = 6.0f * mu * u;
-  const float e = 3.0f * u * u;
-  return {a * d0.x + b * d1.x + e * d2.x, a * d0.y + b * d1.y + e * d2.y};
-}
-
-Vec2 cubic_second_derivative(const CubicPoints& c, float u) {
-  const Vec2 e0 = c[2] - c[1] * 2.0f + c[0];
-  const Vec2 e1 = c[3] - c[2] * 2.0f + c[1];
-  const float a = 6.0f * (1.0f - u);
-  const float b = 6.0f * u;
-  return {a * e0.x + b * e1.x, a * e0.y + b * e1.y};
 }
 
 }  // namespace
@@ -182,18 +154,16 @@ bool path_command_to_cubic(Path& path, std::size_t index) {
   const PathCmd cmd = path[index];
   if (cmd.tag == PathTag::CubicTo) return true;
   const Vec2 s = path_command_start(path, index);
+  Cubic c;
   if (cmd.tag == PathTag::LineTo) {
-    const Vec2 d = cmd.p[0] - s;
-    path.set(index, PathCmd::cubic_to(s + d * (1.0f / 3.0f), s + d * (2.0f / 3.0f), cmd.p[0]));
-    return true;
+    c = cubic_from_line(s, cmd.p[0]);
+  } else if (cmd.tag == PathTag::QuadTo) {
+    c = cubic_from_quad(s, cmd.p[0], cmd.p[1]);
+  } else {
+    return false;
   }
-  if (cmd.tag == PathTag::QuadTo) {
-    const Vec2 q = cmd.p[0];
-    const Vec2 e = cmd.p[1];
-    path.set(index, PathCmd::cubic_to(s + (q - s) * (2.0f / 3.0f), e + (q - e) * (2.0f / 3.0f), e));
-    return true;
-  }
-  return false;
+  path.set(index, PathCmd::cubic_to(c.c1, c.c2, c.p3));
+  return true;
 }
 
 bool path_bend_segment(Path& path, std::size_t index, float t, float dx, float dy) {
@@ -224,7 +194,7 @@ std::optional<Vec2> path_command_point_at(const Path& path, std::size_t index, f
     case PathTag::QuadTo:
       return s * (m * m) + cmd.p[0] * (2.0f * m * t) + cmd.p[1] * (t * t);
     default:
-      return cubic_at({s, cmd.p[0], cmd.p[1], cmd.p[2]}, t);
+      return cubic_point(Cubic{s, cmd.p[0], cmd.p[1], cmd.p[2]}, t);
   }
 }
 
@@ -251,17 +221,9 @@ bool path_split_command(Path& path, std::size_t index, float t) {
       break;
     }
     default: {
-      const Vec2 c1 = cmd.p[0];
-      const Vec2 c2 = cmd.p[1];
-      const Vec2 e = cmd.p[2];
-      const Vec2 l = s + (c1 - s) * t;
-      const Vec2 m = c1 + (c2 - c1) * t;
-      const Vec2 v = c2 + (e - c2) * t;
-      const Vec2 o = l + (m - l) * t;
-      const Vec2 m2 = m + (v - m) * t;
-      const Vec2 p = o + (m2 - o) * t;
-      path.set(index, PathCmd::cubic_to(l, o, p));
-      path.insert(index + 1, PathCmd::cubic_to(m2, v, e));
+      const CubicHalves h = cubic_split(Cubic{s, cmd.p[0], cmd.p[1], cmd.p[2]}, t);
+      path.set(index, PathCmd::cubic_to(h.first.c1, h.first.c2, h.first.p3));
+      path.insert(index + 1, PathCmd::cubic_to(h.second.c1, h.second.c2, h.second.p3));
       break;
     }
   }
@@ -280,7 +242,7 @@ bool path_merge_at_anchor(Path& path, std::size_t anchor) {
   const auto joined =
       merge_cubic_pair({s, first.p[0], first.p[1], p}, {p, second.p[0], second.p[1], second.p[2]});
   if (!joined) return false;
-  path.set(i + 1, PathCmd::cubic_to((*joined)[1], (*joined)[2], (*joined)[3]));
+  path.set(i + 1, PathCmd::cubic_to(joined->c1, joined->c2, joined->p3));
   path.erase(i, i + 1);
   return true;
 }
@@ -303,35 +265,30 @@ std::optional<Vec2> first_long_direction(Vec2 u, Vec2 v, Vec2 w) {
   return std::nullopt;
 }
 
-std::optional<CubicPoints> merge_cubic_pair(const CubicPoints& a, const CubicPoints& b) {
-  for (const Vec2 p : a) {
-    if (!finite(p)) return std::nullopt;
+std::optional<Cubic> merge_cubic_pair(const Cubic& a, const Cubic& b) {
+  for (const Cubic* c : {&a, &b}) {
+    if (!finite(c->p0) || !finite(c->c1) || !finite(c->c2) || !finite(c->p3)) return std::nullopt;
   }
-  for (const Vec2 p : b) {
-    if (!finite(p)) return std::nullopt;
-  }
-  const Vec2 p0 = a[0];
-  const Vec2 p1 = a[3];
-  const Vec2 p2 = b[3];
+  const Vec2 p0 = a.p0;
+  const Vec2 p1 = a.p3;
+  const Vec2 p2 = b.p3;
   const Vec2 c = p2 - p0;
   const float chord = vec2_length(c.x, c.y);
 
   const Vec2 t1 =
-      first_long_direction(a[1] - p0, a[2] - p0, p1 - p0).value_or(vec2_normalize(c.x, c.y));
+      first_long_direction(a.c1 - p0, a.c2 - p0, p1 - p0).value_or(vec2_normalize(c.x, c.y));
   const Vec2 back = p0 - p2;
   const Vec2 t2 =
-      first_long_direction(b[2] - p2, b[1] - p2, p1 - p2).value_or(vec2_normalize(back.x, back.y));
+      first_long_direction(b.c2 - p2, b.c1 - p2, p1 - p2).value_or(vec2_normalize(back.x, back.y));
 
-  const float la = distance(a[0], a[1]) + distance(a[1], a[2]) + distance(a[2], a[3]);
-  const float lb = distance(b[0], b[1]) + distance(b[1], b[2]) + distance(b[2], b[3]);
-  if (la + lb <= 1e-6f) {
-    return CubicPoints{p0, p0 + c * (1.0f / 3.0f), p0 + c * (2.0f / 3.0f), p2};
-  }
+  const float la = distance(a.p0, a.c1) + distance(a.c1, a.c2) + distance(a.c2, a.p3);
+  const float lb = distance(b.p0, b.c1) + distance(b.c1, b.c2) + distance(b.c2, b.p3);
+  if (la + lb <= 1e-6f) return cubic_from_line(p0, p2);
 
   // Where the joint sits on the joined curve: by the handle lengths there,
   // or by the two curves' sizes when the joint is sharp.
-  const float ha = distance(a[2], a[3]);
-  const float hb = distance(b[0], b[1]);
+  const float ha = distance(a.c2, a.p3);
+  const float hb = distance(b.p0, b.c1);
   float r = ha + hb > 1e-6f ? ha / (ha + hb) : la / (la + lb);
   r = std::isfinite(r) ? std::clamp(r, 0.02f, 0.98f) : 0.5f;
 
@@ -341,25 +298,20 @@ std::optional<CubicPoints> merge_cubic_pair(const CubicPoints& a, const CubicPoi
   std::array<float, kSamples> u;
   for (int k = 0; k <= kSteps; ++k) {
     const float s = static_cast<float>(k) / kSteps;
-    pts[k] = cubic_at(a, s);
+    pts[k] = cubic_point(a, s);
     u[k] = r * s;
   }
   for (int k = 1; k <= kSteps; ++k) {
     const float s = static_cast<float>(k) / kSteps;
-    pts[kSteps + k] = cubic_at(b, s);
+    pts[kSteps + k] = cubic_point(b, s);
     u[kSteps + k] = r + (1.0f - r) * s;
   }
 
-  CubicPoints q{p0, p0, p2, p2};
+  Cubic q{p0, p0, p2, p2};
   for (int pass = 0; pass < 16; ++pass) {
     double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
     for (int k = 0; k < kSamples; ++k) {
-      const float s = u[k];
-      const float ms = 1.0f - s;
-      const float b0 = ms * ms * ms;
-      const float b1 = 3.0f * ms * ms * s;
-      const float b2 = 3.0f * ms * s * s;
-      const float b3 = s * s * s;
+      const auto [b0, b1, b2, b3] = cubic_weights(u[k]);
       const Vec2 a1 = t1 * b1;
       const Vec2 a2 = t2 * b2;
       const Vec2 tk = pts[k] - (p0 * (b0 + b1) + p2 * (b2 + b3));
@@ -384,8 +336,8 @@ std::optional<CubicPoints> merge_cubic_pair(const CubicPoints& a, const CubicPoi
     q = {p0, p0 + t1 * alpha1, p2 + t2 * alpha2, p2};
 
     for (int k = 0; k < kSamples; ++k) {
-      const Vec2 off = cubic_at(q, u[k]) - pts[k];
-      const Vec2 d1 = cubic_first_derivative(q, u[k]);
+      const Vec2 off = cubic_point(q, u[k]) - pts[k];
+      const Vec2 d1 = cubic_derivative(q, u[k]);
       const Vec2 d2 = cubic_second_derivative(q, u[k]);
       const float num = dot(off, d1);
       const float den = dot(d1, d1) + dot(off, d2);
@@ -393,7 +345,7 @@ std::optional<CubicPoints> merge_cubic_pair(const CubicPoints& a, const CubicPoi
       if (std::fabs(den) > 1e-9f && std::isfinite(next)) u[k] = std::clamp(next, 0.0f, 1.0f);
     }
   }
-  if (!finite(q[1]) || !finite(q[2])) return std::nullopt;
+  if (!finite(q.c1) || !finite(q.c2)) return std::nullopt;
   return q;
 }
 

@@ -9,13 +9,13 @@
 // up to L, then Close, with L ending within 0.001 of m's point) holds its
 // first anchor twice; for editing both are one anchor, named by m.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "geom/cubic.hpp"
 #include "geom/vec2.hpp"
 
 namespace kestrova {
@@ -81,13 +81,13 @@ bool path_merge_at_anchor(Path& path, std::size_t anchor);
 // (command index, end point) of every command but Close, in order.
 std::vector<std::pair<std::size_t, Vec2>> path_indexed_end_points(const Path& path);
 
-// Four points: start, first control, second control, end.
-using CubicPoints = std::array<Vec2, 4>;
+// The former name of Cubic, still used outside geom.
+using CubicPoints = Cubic;
 
 // One cubic following a and b (a's end meeting b's start) as closely as one
 // can, from a's start to b's end with the outer tangents kept. None for a
 // coordinate that is not finite, in or out.
-std::optional<CubicPoints> merge_cubic_pair(const CubicPoints& a, const CubicPoints& b);
+std::optional<Cubic> merge_cubic_pair(const Cubic& a, const Cubic& b);
 
 // The unit vector of the first of u, v, w longer than 1e-4; none otherwise.
 std::optional<Vec2> first_long_direction(Vec2 u, Vec2 v, Vec2 w);

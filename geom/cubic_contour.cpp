@@ -4,46 +4,20 @@
 #include <cmath>
 #include <numeric>
 
+#include "geom/cubic.hpp"
 #include "geom/orderings.hpp"
 #include "geom/path.hpp"
 
 namespace kestrova {
 namespace {
 
-constexpr float kThird = 1.0f / 3.0f;
-constexpr float kTwoThirds = 2.0f / 3.0f;
-
 float distance(Vec2 a, Vec2 b) {
   return vec2_length(b.x - a.x, b.y - a.y);
 }
 
-Vec2 lerp(Vec2 a, Vec2 b, float t) {
-  return a + (b - a) * t;
-}
-
-CubicSeg line_segment(Vec2 from, Vec2 to) {
-  const Vec2 d = to - from;
-  return {from + d * kThird, from + d * kTwoThirds, to};
-}
-
-// A cubic with its start, for splitting.
-struct Bezier {
-  Vec2 p0, c1, c2, p3;
-};
-
-struct BezierHalves {
-  Bezier first;
-  Bezier second;
-};
-
-BezierHalves split_bezier(const Bezier& b, float t) {
-  const Vec2 ab = lerp(b.p0, b.c1, t);
-  const Vec2 bc = lerp(b.c1, b.c2, t);
-  const Vec2 cd = lerp(b.c2, b.p3, t);
-  const Vec2 abc = lerp(ab, bc, t);
-  const Vec2 bcd = lerp(bc, cd, t);
-  const Vec2 mid = lerp(abc, bcd, t);
-  return {{b.p0, ab, abc, mid}, {mid, bcd, cd, b.p3}};
+// The chain form drops the start, which the previous segment ends at.
+CubicSeg chain_segment(const Cubic& c) {
+  return {c.c1, c.c2, c.p3};
 }
 
 float control_polygon_length(Vec2 p0, const CubicSeg& s) {
@@ -54,43 +28,22 @@ Vec2 segment_start(const CubicContour& c, std::size_t i) {
   return i == 0 ? c.start : c.segments[i - 1].end;
 }
 
+Cubic segment_cubic(const CubicContour& c, std::size_t i) {
+  const CubicSeg& s = c.segments[i];
+  return {segment_start(c, i), s.c1, s.c2, s.end};
+}
+
 // ---- Nearest point, in doubles so squared distances of large drawings do
 // not overflow.
 
-struct D2 {
-  double x, y;
-};
-
-struct Cubic {
-  D2 p[4];
-
-  D2 at(double t) const {
-    const double u = 1 - t;
-    const double b0 = u * u * u, b1 = 3 * u * u * t, b2 = 3 * u * t * t, b3 = t * t * t;
-    return {b0 * p[0].x + b1 * p[1].x + b2 * p[2].x + b3 * p[3].x,
-            b0 * p[0].y + b1 * p[1].y + b2 * p[2].y + b3 * p[3].y};
-  }
-  D2 d1(double t) const {
-    const double u = 1 - t;
-    const double a = 3 * u * u, b = 6 * u * t, c = 3 * t * t;
-    return {a * (p[1].x - p[0].x) + b * (p[2].x - p[1].x) + c * (p[3].x - p[2].x),
-            a * (p[1].y - p[0].y) + b * (p[2].y - p[1].y) + c * (p[3].y - p[2].y)};
-  }
-  D2 d2(double t) const {
-    const double u = 1 - t;
-    return {6 * u * (p[2].x - 2 * p[1].x + p[0].x) + 6 * t * (p[3].x - 2 * p[2].x + p[1].x),
-            6 * u * (p[2].y - 2 * p[1].y + p[0].y) + 6 * t * (p[3].y - 2 * p[2].y + p[1].y)};
-  }
-};
-
-double dist_sq(D2 a, D2 p) {
+double dist_sq(Point64 a, Point64 p) {
   const double dx = a.x - p.x, dy = a.y - p.y;
   return dx * dx + dy * dy;
 }
 
 // Squared distance from p to a box; a box that never grew (every point NaN)
 // is infinitely far.
-double box_distance_sq(const Rect& r, D2 p) {
+double box_distance_sq(const Rect& r, Point64 p) {
   const double dx = std::max({static_cast<double>(r.min_x) - p.x, p.x - r.max_x, 0.0});
   const double dy = std::max({static_cast<double>(r.min_y) - p.y, p.y - r.max_y, 0.0});
   return dx * dx + dy * dy;
@@ -98,17 +51,17 @@ double box_distance_sq(const Rect& r, D2 p) {
 
 struct SegmentNearest {
   double t;
-  D2 point;
+  Point64 point;
   double d_sq;
 };
 
-SegmentNearest segment_nearest(const Cubic& c, D2 p) {
+SegmentNearest segment_nearest(const Cubic64& c, Point64 p) {
   constexpr double kStep = 1.0 / 16;
   double tc = 0;
-  double dc = dist_sq(c.at(0), p);
+  double dc = dist_sq(cubic_point(c, 0.0), p);
   for (int j = 1; j <= 16; ++j) {
     const double t = j * kStep;
-    const double d = dist_sq(c.at(t), p);
+    const double d = dist_sq(cubic_point(c, t), p);
     if (d < dc) {
       dc = d;
       tc = t;
@@ -119,7 +72,7 @@ SegmentNearest segment_nearest(const Cubic& c, D2 p) {
   double lo = bracket_lo, hi = bracket_hi;
   for (int k = 0; k < 10; ++k) {
     const double u = (hi - lo) / 3;
-    if (dist_sq(c.at(hi - u), p) > dist_sq(c.at(lo + u), p)) {
+    if (dist_sq(cubic_point(c, hi - u), p) > dist_sq(cubic_point(c, lo + u), p)) {
       hi -= u;
     } else {
       lo += u;
@@ -127,18 +80,18 @@ SegmentNearest segment_nearest(const Cubic& c, D2 p) {
   }
   double t = (lo + hi) / 2;
   for (int k = 0; k < 4; ++k) {
-    const D2 b = c.at(t);
-    const D2 d1 = c.d1(t);
-    const D2 d2 = c.d2(t);
-    const D2 r{b.x - p.x, b.y - p.y};
+    const Point64 b = cubic_point(c, t);
+    const Point64 d1 = cubic_derivative(c, t);
+    const Point64 d2 = cubic_second_derivative(c, t);
+    const Point64 r{b.x - p.x, b.y - p.y};
     const double f = r.x * d1.x + r.y * d1.y;
     const double fp = d1.x * d1.x + d1.y * d1.y + r.x * d2.x + r.y * d2.y;
     if (!std::isfinite(fp) || std::fabs(fp) < 1e-12) break;
     t = std::clamp(t - f / fp, bracket_lo, bracket_hi);
   }
-  const D2 point = c.at(t);
+  const Point64 point = cubic_point(c, t);
   const double d = dist_sq(point, p);
-  if (dc < d) return {tc, c.at(tc), dc};
+  if (dc < d) return {tc, cubic_point(c, tc), dc};
   return {t, point, d};
 }
 
@@ -167,14 +120,13 @@ std::vector<CubicContour> path_to_contours(const Path& path) {
         break;
       case PathTag::LineTo:
         begin_if_needed();
-        open->segments.push_back(line_segment(cur, cmd.p[0]));
+        open->segments.push_back(chain_segment(cubic_from_line(cur, cmd.p[0])));
         cur = cmd.p[0];
         break;
       case PathTag::QuadTo: {
         begin_if_needed();
-        const Vec2 q = cmd.p[0], p = cmd.p[1];
-        open->segments.push_back({cur + (q - cur) * kTwoThirds, p + (q - p) * kTwoThirds, p});
-        cur = p;
+        open->segments.push_back(chain_segment(cubic_from_quad(cur, cmd.p[0], cmd.p[1])));
+        cur = cmd.p[1];
         break;
       }
       case PathTag::CubicTo:
@@ -185,7 +137,9 @@ std::vector<CubicContour> path_to_contours(const Path& path) {
       case PathTag::Close: {
         if (!open) break;
         const Vec2 start = open->start;
-        if (distance(cur, start) > 1e-6f) open->segments.push_back(line_segment(cur, start));
+        if (distance(cur, start) > 1e-6f) {
+          open->segments.push_back(chain_segment(cubic_from_line(cur, start)));
+        }
         finish(true);
         cur = start;
         break;
@@ -265,13 +219,10 @@ void contour_subdivide_to(CubicContour& contour, std::uint64_t target) {
     for (std::size_t i = 1; i < lengths.size(); ++i) {
       if (lengths[i] > lengths[best]) best = i;
     }
-    const Vec2 p0 = segment_start(contour, best);
-    const CubicSeg s = segs[best];
-    const BezierHalves h = split_bezier({p0, s.c1, s.c2, s.end}, 0.5f);
-    segs[best] = {h.first.c1, h.first.c2, h.first.p3};
-    segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(best) + 1,
-                CubicSeg{h.second.c1, h.second.c2, h.second.p3});
-    lengths[best] = control_polygon_length(p0, segs[best]);
+    const CubicHalves h = cubic_split(segment_cubic(contour, best), 0.5f);
+    segs[best] = chain_segment(h.first);
+    segs.insert(segs.begin() + static_cast<std::ptrdiff_t>(best) + 1, chain_segment(h.second));
+    lengths[best] = control_polygon_length(h.first.p0, segs[best]);
     lengths.insert(lengths.begin() + static_cast<std::ptrdiff_t>(best) + 1,
                    control_polygon_length(h.second.p0, segs[best + 1]));
   }
@@ -299,8 +250,7 @@ std::vector<std::uint64_t> contour_split_at(CubicContour& contour,
   rebuilt.reserve(n + positions.size());
   std::size_t next = 0;  // into `order`
   for (std::size_t s = 0; s < n; ++s) {
-    const CubicSeg& seg = contour.segments[s];
-    Bezier rest{segment_start(contour, s), seg.c1, seg.c2, seg.end};
+    Cubic rest = segment_cubic(contour, s);
     float l = 0;
     for (; next < order.size(); ++next) {
       const PathPosition& pos = positions[order[next]];
@@ -313,14 +263,14 @@ std::vector<std::uint64_t> contour_split_at(CubicContour& contour,
       } else if (h <= 1e-4f) {
         anchors[order[next]] = rebuilt.size();
       } else {
-        const BezierHalves halves = split_bezier(rest, h);
-        rebuilt.push_back({halves.first.c1, halves.first.c2, halves.first.p3});
+        const CubicHalves halves = cubic_split(rest, h);
+        rebuilt.push_back(chain_segment(halves.first));
         anchors[order[next]] = rebuilt.size();
         rest = halves.second;
         l = t;
       }
     }
-    rebuilt.push_back({rest.c1, rest.c2, rest.p3});
+    rebuilt.push_back(chain_segment(rest));
   }
   contour.segments = std::move(rebuilt);
 
@@ -338,12 +288,7 @@ ContourBoxes contour_boxes(const CubicContour& contour) {
   out.segments.reserve(n);
   out.blocks.reserve((n + kContourBoxBlock - 1) / kContourBoxBlock);
   for (std::size_t i = 0; i < n; ++i) {
-    const CubicSeg& s = contour.segments[i];
-    Rect box;
-    box.add(segment_start(contour, i));
-    box.add(s.c1);
-    box.add(s.c2);
-    box.add(s.end);
+    const Rect box = cubic_control_box(segment_cubic(contour, i));
     out.segments.push_back(box);
     if (i % kContourBoxBlock == 0) out.blocks.emplace_back();
     Rect& block = out.blocks.back();
@@ -359,12 +304,8 @@ std::optional<ContourNearest> contour_nearest_point(const CubicContour& contour,
   if (n == 0) return std::nullopt;
   std::optional<ContourBoxes> own_boxes;
   if (!boxes || boxes->segments.size() != n) boxes = &own_boxes.emplace(contour_boxes(contour));
-  const D2 q{p.x, p.y};
-  const auto cubic_at = [&](std::size_t i) {
-    const CubicSeg& s = contour.segments[i];
-    const Vec2 p0 = segment_start(contour, i);
-    return Cubic{{{p0.x, p0.y}, {s.c1.x, s.c1.y}, {s.c2.x, s.c2.y}, {s.end.x, s.end.y}}};
-  };
+  const Point64 q = to_point64(p);
+  const auto cubic_at = [&](std::size_t i) { return to_cubic64(segment_cubic(contour, i)); };
   const auto box_d = [&](const Rect& r) { return box_distance_sq(r, q); };
 
   // A segment's answer is never nearer than its control box, so the segment

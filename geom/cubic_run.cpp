@@ -9,9 +9,6 @@
 namespace kestrova {
 namespace {
 
-constexpr float kThird = 1.0f / 3.0f;
-constexpr float kTwoThirds = 2.0f / 3.0f;
-
 bool finite(Vec2 p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -20,32 +17,16 @@ float distance(Vec2 a, Vec2 b) {
   return vec2_length(b.x - a.x, b.y - a.y);
 }
 
-CubicSegment line_segment(std::uint32_t command, Vec2 from, Vec2 to) {
-  const Vec2 d = to - from;
-  return {command, from, from + d * kThird, from + d * kTwoThirds, to};
-}
-
-// Bernstein form, the sums the motion path normal form measures with too.
-inline Vec2 bezier(const CubicSegment& s, float t) {
-  const float mt = 1.0f - t;
-  const float a = mt * mt * mt;
-  const float b = 3.0f * mt * mt * t;
-  const float c = 3.0f * mt * t * t;
-  const float d = t * t * t;
-  return {a * s.start.x + b * s.c1.x + c * s.c2.x + d * s.end.x,
-          a * s.start.y + b * s.c1.y + c * s.c2.y + d * s.end.y};
-}
-
 // About one sample per two units of control polygon, 8 to 256 a segment.
-int sample_count(const CubicSegment& s) {
-  const float polygon = distance(s.start, s.c1) + distance(s.c1, s.c2) + distance(s.c2, s.end);
+int sample_count(const Cubic& s) {
+  const float polygon = distance(s.p0, s.c1) + distance(s.c1, s.c2) + distance(s.c2, s.p3);
   return std::clamp(saturating_cast<int>(std::ceil(0.5f * polygon)), 8, 256);
 }
 
 // Points and steps go through small plain arrays first, in loops that carry
 // no dependency from sample to sample; only the running sum is serial.
 void add_samples(CubicRun& run, std::uint32_t k, int n) {
-  const CubicSegment& s = run.segments[k];
+  const Cubic& s = run.segments[k].curve;
   float ts[256];
   float xs[257];
   float ys[257];
@@ -54,7 +35,7 @@ void add_samples(CubicRun& run, std::uint32_t k, int n) {
   ys[0] = run.samples.back().point.y;
   for (int j = 1; j <= n; ++j) {
     const float t = static_cast<float>(j) / static_cast<float>(n);
-    const Vec2 p = bezier(s, t);
+    const Vec2 p = cubic_point(s, t);
     ts[j - 1] = t;
     xs[j] = p.x;
     ys[j] = p.y;
@@ -77,22 +58,7 @@ void add_samples(CubicRun& run, std::uint32_t k, int n) {
   run.segment_ends.push_back(length);
 }
 
-Vec2 cubic_derivative(const CubicSegment& s, float t) {
-  const float mt = 1.0f - t;
-  const float a = 3.0f * mt * mt;
-  const float b = 6.0f * mt * t;
-  const float c = 3.0f * t * t;
-  const Vec2 d0 = s.c1 - s.start;
-  const Vec2 d1 = s.c2 - s.c1;
-  const Vec2 d2 = s.end - s.c2;
-  return {a * d0.x + b * d1.x + c * d2.x, a * d0.y + b * d1.y + c * d2.y};
-}
-
 }  // namespace
-
-Vec2 cubic_segment_point(const CubicSegment& s, float t) {
-  return bezier(s, t);
-}
 
 std::optional<CubicRun> path_to_cubics(const Path& path) {
   CubicRun run;
@@ -101,10 +67,10 @@ std::optional<CubicRun> path_to_cubics(const Path& path) {
   Vec2 current{};
   bool seen_move = false;
   // False when the segment could not be made (a coordinate not finite).
-  const auto add = [&](const CubicSegment& s) {
-    if (!finite(s.start) || !finite(s.c1) || !finite(s.c2) || !finite(s.end)) return false;
-    run.segments.push_back(s);
-    current = s.end;
+  const auto add = [&](std::uint32_t command, const Cubic& c) {
+    if (!finite(c.p0) || !finite(c.c1) || !finite(c.c2) || !finite(c.p3)) return false;
+    run.segments.push_back({command, c});
+    current = c.p3;
     return true;
   };
   std::uint32_t index = 0;
@@ -119,25 +85,24 @@ std::optional<CubicRun> path_to_cubics(const Path& path) {
     }
     if (run.segments.size() == kMaxCubicRunSegments) break;
     if (cmd.tag == PathTag::Close) {
-      if (distance(start, current) > 1e-6f && !add(line_segment(index, current, start))) {
+      if (distance(start, current) > 1e-6f && !add(index, cubic_from_line(current, start))) {
         return std::nullopt;
       }
       break;
     }
-    CubicSegment s;
+    Cubic c;
     switch (cmd.tag) {
       case PathTag::LineTo:
-        s = line_segment(index, current, cmd.p[0]);
+        c = cubic_from_line(current, cmd.p[0]);
         break;
       case PathTag::QuadTo:
-        s = {index, current, current + (cmd.p[0] - current) * kTwoThirds,
-             cmd.p[1] + (cmd.p[0] - cmd.p[1]) * kTwoThirds, cmd.p[1]};
+        c = cubic_from_quad(current, cmd.p[0], cmd.p[1]);
         break;
       default:
-        s = {index, current, cmd.p[0], cmd.p[1], cmd.p[2]};
+        c = {current, cmd.p[0], cmd.p[1], cmd.p[2]};
         break;
     }
-    if (!add(s)) return std::nullopt;
+    if (!add(index, c)) return std::nullopt;
   }
   if (run.segments.empty()) return std::nullopt;
 
@@ -146,12 +111,12 @@ std::optional<CubicRun> path_to_cubics(const Path& path) {
   std::vector<int> counts(run.segments.size());
   std::size_t total_samples = 1;
   for (std::size_t k = 0; k < run.segments.size(); ++k) {
-    counts[k] = sample_count(run.segments[k]);
+    counts[k] = sample_count(run.segments[k].curve);
     total_samples += static_cast<std::size_t>(counts[k]);
   }
   run.segment_ends.reserve(run.segments.size());
   run.samples.reserve(total_samples);
-  run.samples.push_back({run.segments[0].start, 0.0f, 0, 0.0f});
+  run.samples.push_back({run.segments[0].curve.p0, 0.0f, 0, 0.0f});
   for (std::uint32_t k = 0; k < run.segments.size(); ++k)
     add_samples(run, k, counts[k]);
   const float total = run.total_length();
@@ -177,15 +142,15 @@ CubicRunParam cubic_path_param_at_length(std::span<const ArcSample> samples, flo
 Vec2 cubic_path_tangent_at_length(const CubicRun& run, float distance) {
   const CubicRunParam at = cubic_path_param_at_length(run.samples, distance);
   if (at.segment >= run.segments.size()) return {1, 0};
-  const CubicSegment& s = run.segments[at.segment];
+  const Cubic& s = run.segments[at.segment].curve;
   const Vec2 d = cubic_derivative(s, at.t);
   if (vec2_length(d.x, d.y) > 1e-4f) return vec2_normalize(d.x, d.y);
   // At a cusp the derivative vanishes; the curve still has a direction.
-  const Vec2 ahead = cubic_segment_point(s, std::fmin(at.t + 0.001f, 1.0f));
-  const Vec2 behind = cubic_segment_point(s, std::fmax(at.t - 0.001f, 0.0f));
+  const Vec2 ahead = cubic_point(s, std::fmin(at.t + 0.001f, 1.0f));
+  const Vec2 behind = cubic_point(s, std::fmax(at.t - 0.001f, 0.0f));
   const Vec2 chord = ahead - behind;
   if (vec2_length(chord.x, chord.y) > 1e-6f) return vec2_normalize(chord.x, chord.y);
-  const Vec2 whole = s.end - s.start;
+  const Vec2 whole = s.p3 - s.p0;
   if (vec2_length(whole.x, whole.y) > 1e-6f) return vec2_normalize(whole.x, whole.y);
   return {1, 0};
 }
@@ -194,22 +159,15 @@ std::optional<Path> cubic_path_tail_from_length(const CubicRun& run, float dista
   if (!(run.total_length() - std::fmax(distance, 0.0f) > 0.001f)) return std::nullopt;
   const CubicRunParam at = cubic_path_param_at_length(run.samples, distance);
   if (at.segment >= run.segments.size()) return std::nullopt;
-  const CubicSegment& s = run.segments[at.segment];
-  const float t = at.t;
-  const Vec2 l = s.start + (s.c1 - s.start) * t;
-  const Vec2 m = s.c1 + (s.c2 - s.c1) * t;
-  const Vec2 v = s.c2 + (s.end - s.c2) * t;
-  const Vec2 o = l + (m - l) * t;
-  const Vec2 m2 = m + (v - m) * t;
-  const Vec2 p = o + (m2 - o) * t;
+  const Cubic rest = cubic_split(run.segments[at.segment].curve, at.t).second;
 
   Path tail;
   tail.reserve(run.segments.size() - at.segment + 1, 3 * (run.segments.size() - at.segment) + 1);
-  tail.move_to(p);
-  tail.cubic_to(m2, v, s.end);
+  tail.move_to(rest.p0);
+  tail.cubic_to(rest.c1, rest.c2, rest.p3);
   for (std::size_t k = at.segment + 1; k < run.segments.size(); ++k) {
-    const CubicSegment& later = run.segments[k];
-    tail.cubic_to(later.c1, later.c2, later.end);
+    const Cubic& later = run.segments[k].curve;
+    tail.cubic_to(later.c1, later.c2, later.p3);
   }
   return tail;
 }

@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "geom/cubic.hpp"
 #include "geom/vec2.hpp"
 
 namespace kestrova {
@@ -18,10 +19,7 @@ class Path;
 
 struct CubicSegment {
   std::uint32_t command = 0;  // the path command it was made from (a closing line: the Close)
-  Vec2 start;
-  Vec2 c1;
-  Vec2 c2;
-  Vec2 end;
+  Cubic curve;
 };
 
 struct ArcSample {
@@ -55,8 +53,10 @@ struct CubicRunParam {
 // there is no segment, or the run is not longer than 0.001.
 std::optional<CubicRun> path_to_cubics(const Path& path);
 
-// The point of a segment at parameter t (Bernstein form, t not clamped).
-Vec2 cubic_segment_point(const CubicSegment& s, float t);
+// The point of a segment at parameter t (cubic_point, t not clamped).
+inline Vec2 cubic_segment_point(const CubicSegment& s, float t) {
+  return cubic_point(s.curve, t);
+}
 
 // The segment and parameter at a distance, held to 0 … total (a distance
 // that is not finite counts as 0). Binary search over the samples.

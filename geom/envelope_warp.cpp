@@ -5,45 +5,21 @@
 namespace kestrova {
 namespace {
 
-struct D2 {
-  double x = 0;
-  double y = 0;
-};
-
-D2 widen(Vec2 p) {
-  return {p.x, p.y};
+Point64 lerp(Point64 a, Point64 b, double t) {
+  return a + (b - a) * t;
 }
 
-D2 lerp(D2 a, D2 b, double t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-}
-
-D2 mid(D2 a, D2 b) {
+Point64 mid(Point64 a, Point64 b) {
   return {(a.x + b.x) * 0.5, (a.y + b.y) * 0.5};
 }
 
-double distance(D2 a, D2 b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-struct Bernstein {
-  double w[4];
-};
-
-Bernstein bernstein(double t) {
-  const double s = 1 - t;
-  return {{s * s * s, 3 * t * s * s, 3 * t * t * s, t * t * t}};
+// The patch is a tensor product of these weights, in both directions.
+CubicWeights<double> bernstein(double t) {
+  return cubic_weights_t_first(t);
 }
 
 // The three probe parameters of the flatness and deviation tests.
 constexpr double kProbes[3] = {0.25, 0.5, 0.75};
-
-D2 cubic_at(const D2 (&c)[4], const Bernstein& b) {
-  return {b.w[0] * c[0].x + b.w[1] * c[1].x + b.w[2] * c[2].x + b.w[3] * c[3].x,
-          b.w[0] * c[0].y + b.w[1] * c[1].y + b.w[2] * c[2].y + b.w[3] * c[3].y};
-}
 
 // The net and box widened once, so the recursion never converts them again.
 class Patch {
@@ -60,21 +36,21 @@ class Patch {
     passthrough_ = !(w_ > 1e-9) || !(h_ > 1e-9);
   }
 
-  Vec2 map(D2 p) const {
-    if (passthrough_) return {static_cast<float>(p.x), static_cast<float>(p.y)};
-    const Bernstein bu = bernstein((p.x - x0_) / w_);
-    const Bernstein bv = bernstein((p.y - y0_) / h_);
+  Vec2 map(Point64 p) const {
+    if (passthrough_) return to_vec2(p);
+    const CubicWeights<double> bu = bernstein((p.x - x0_) / w_);
+    const CubicWeights<double> bv = bernstein((p.y - y0_) / h_);
     double x = 0;
     double y = 0;
     for (std::size_t r = 0; r < 4; ++r) {
       double rx = 0;
       double ry = 0;
       for (std::size_t c = 0; c < 4; ++c) {
-        rx += bu.w[c] * px_[r * 4 + c];
-        ry += bu.w[c] * py_[r * 4 + c];
+        rx += bu[c] * px_[r * 4 + c];
+        ry += bu[c] * py_[r * 4 + c];
       }
-      x += bv.w[r] * rx;
-      y += bv.w[r] * ry;
+      x += bv[r] * rx;
+      y += bv[r] * ry;
     }
     return {static_cast<float>(x), static_cast<float>(y)};
   }
@@ -92,72 +68,62 @@ class Patch {
 // How far the mapped segment strays: from the straight line between its
 // mapped ends (flat) and from the cubic through its mapped control points.
 struct Probe {
-  Vec2 m[4];
+  Cubic m;
   bool flat = true;
   bool close_fit = true;
 };
 
-Probe probe(const Patch& patch, const D2 (&seg)[4], double tolerance, bool want_flat) {
+Probe probe(const Patch& patch, const Cubic64& seg, double tolerance, bool want_flat) {
   Probe out;
-  D2 m[4];
-  for (std::size_t i = 0; i < 4; ++i) {
+  for (std::size_t i = 0; i < 4; ++i)
     out.m[i] = patch.map(seg[i]);
-    m[i] = widen(out.m[i]);
-  }
+  const Cubic64 m = to_cubic64(out.m);
   for (double t : kProbes) {
-    const Bernstein b = bernstein(t);
-    const D2 bent = widen(patch.map(cubic_at(seg, b)));
-    if (want_flat && out.flat && !(distance(bent, lerp(m[0], m[3], t)) <= tolerance)) {
+    const CubicWeights<double> b = bernstein(t);
+    const Point64 bent = to_point64(patch.map(cubic_point(seg, b)));
+    if (want_flat && out.flat && !(point64_distance(bent, lerp(m.p0, m.p3, t)) <= tolerance)) {
       out.flat = false;
     }
-    if (out.close_fit && !(distance(bent, cubic_at(m, b)) <= tolerance)) out.close_fit = false;
+    if (out.close_fit && !(point64_distance(bent, cubic_point(m, b)) <= tolerance)) {
+      out.close_fit = false;
+    }
   }
   return out;
 }
 
-bool segment_is_flat(const Patch& patch, const D2 (&seg)[4], double tolerance) {
-  D2 m0 = widen(patch.map(seg[0]));
-  D2 m3 = widen(patch.map(seg[3]));
+bool segment_is_flat(const Patch& patch, const Cubic64& seg, double tolerance) {
+  const Point64 m0 = to_point64(patch.map(seg.p0));
+  const Point64 m3 = to_point64(patch.map(seg.p3));
   for (double t : kProbes) {
-    const D2 bent = widen(patch.map(cubic_at(seg, bernstein(t))));
-    if (!(distance(bent, lerp(m0, m3, t)) <= tolerance)) return false;
+    const Point64 bent = to_point64(patch.map(cubic_point(seg, bernstein(t))));
+    if (!(point64_distance(bent, lerp(m0, m3, t)) <= tolerance)) return false;
   }
   return true;
 }
 
-void warp_segment(Path& out, const Patch& patch, const D2 (&seg)[4], bool is_line, double tolerance,
+void warp_segment(Path& out, const Patch& patch, const Cubic64& seg, bool is_line, double tolerance,
                   int depth) {
   const Probe p = probe(patch, seg, tolerance, is_line);
   if (is_line && p.flat) {
-    out.line_to(p.m[3]);
+    out.line_to(p.m.p3);
     return;
   }
   if (depth < kEnvelopeMaxDepth && !p.close_fit && out.size() <= kEnvelopeMaxCommands) {
-    const D2 ab = mid(seg[0], seg[1]);
-    const D2 bc = mid(seg[1], seg[2]);
-    const D2 cd = mid(seg[2], seg[3]);
-    const D2 abc = mid(ab, bc);
-    const D2 bcd = mid(bc, cd);
-    const D2 centre = mid(abc, bcd);
-    const D2 first[4] = {seg[0], ab, abc, centre};
-    const D2 second[4] = {centre, bcd, cd, seg[3]};
+    // Halved by midpoints (a + b)·0.5, which cubic_split at 0.5 does not
+    // reproduce to the bit.
+    const Point64 ab = mid(seg.p0, seg.c1);
+    const Point64 bc = mid(seg.c1, seg.c2);
+    const Point64 cd = mid(seg.c2, seg.p3);
+    const Point64 abc = mid(ab, bc);
+    const Point64 bcd = mid(bc, cd);
+    const Point64 centre = mid(abc, bcd);
+    const Cubic64 first{seg.p0, ab, abc, centre};
+    const Cubic64 second{centre, bcd, cd, seg.p3};
     warp_segment(out, patch, first, false, tolerance, depth + 1);
     warp_segment(out, patch, second, false, tolerance, depth + 1);
     return;
   }
-  out.cubic_to(p.m[1], p.m[2], p.m[3]);
-}
-
-void line_as_cubic(D2 a, D2 b, D2 (&seg)[4]) {
-  seg[0] = a;
-  seg[1] = lerp(a, b, 1.0 / 3);
-  seg[2] = lerp(a, b, 2.0 / 3);
-  seg[3] = b;
-}
-
-void to_wide(const EnvelopeSegment& segment, D2 (&seg)[4]) {
-  for (std::size_t i = 0; i < 4; ++i)
-    seg[i] = widen(segment[i]);
+  out.cubic_to(p.m.c1, p.m.c2, p.m.p3);
 }
 
 bool finite(float v) {
@@ -213,21 +179,17 @@ bool envelope_is_valid(const EnvelopeNet& net, const Rect& box) {
 }
 
 Vec2 envelope_map_point(const EnvelopeNet& net, const Rect& box, Vec2 p) {
-  return Patch(net, box).map(widen(p));
+  return Patch(net, box).map(to_point64(p));
 }
 
-bool envelope_segment_is_flat(const EnvelopeSegment& segment, const EnvelopeNet& net,
-                              const Rect& box, double tolerance) {
-  D2 seg[4];
-  to_wide(segment, seg);
-  return segment_is_flat(Patch(net, box), seg, tolerance);
+bool envelope_segment_is_flat(const Cubic& segment, const EnvelopeNet& net, const Rect& box,
+                              double tolerance) {
+  return segment_is_flat(Patch(net, box), to_cubic64(segment), tolerance);
 }
 
-void envelope_warp_segment(Path& out, const EnvelopeSegment& segment, bool is_line,
-                           const EnvelopeNet& net, const Rect& box, double tolerance, int depth) {
-  D2 seg[4];
-  to_wide(segment, seg);
-  warp_segment(out, Patch(net, box), seg, is_line, tolerance, depth);
+void envelope_warp_segment(Path& out, const Cubic& segment, bool is_line, const EnvelopeNet& net,
+                           const Rect& box, double tolerance, int depth) {
+  warp_segment(out, Patch(net, box), to_cubic64(segment), is_line, tolerance, depth);
 }
 
 std::optional<Path> envelope_warp_path(const Path& path, const EnvelopeNet& net, const Rect& box,
@@ -238,47 +200,39 @@ std::optional<Path> envelope_warp_path(const Path& path, const EnvelopeNet& net,
 
   Path out;
   out.reserve(path.size(), path.points().size());
-  D2 current;
-  D2 start;
-  D2 seg[4];
+  Point64 current;
+  Point64 start;
   for (const PathCmd& cmd : path) {
     switch (cmd.tag) {
       case PathTag::MoveTo:
-        current = start = widen(cmd.p[0]);
+        current = start = to_point64(cmd.p[0]);
         out.move_to(patch.map(current));
         break;
       case PathTag::LineTo: {
-        const D2 end = widen(cmd.p[0]);
-        line_as_cubic(current, end, seg);
-        warp_segment(out, patch, seg, true, tol, 0);
+        const Point64 end = to_point64(cmd.p[0]);
+        warp_segment(out, patch, cubic_from_line(current, end), true, tol, 0);
         current = end;
         break;
       }
       case PathTag::QuadTo: {
-        const D2 q = widen(cmd.p[0]);
-        const D2 end = widen(cmd.p[1]);
-        seg[0] = current;
-        seg[1] = lerp(current, q, 2.0 / 3);
-        seg[2] = lerp(end, q, 2.0 / 3);
-        seg[3] = end;
-        warp_segment(out, patch, seg, false, tol, 0);
+        const Point64 end = to_point64(cmd.p[1]);
+        warp_segment(out, patch, cubic_from_quad(current, to_point64(cmd.p[0]), end), false, tol,
+                     0);
         current = end;
         break;
       }
       case PathTag::CubicTo: {
-        seg[0] = current;
-        seg[1] = widen(cmd.p[0]);
-        seg[2] = widen(cmd.p[1]);
-        seg[3] = widen(cmd.p[2]);
+        const Cubic64 seg{current, to_point64(cmd.p[0]), to_point64(cmd.p[1]),
+                          to_point64(cmd.p[2])};
         warp_segment(out, patch, seg, false, tol, 0);
-        current = seg[3];
+        current = seg.p3;
         break;
       }
       case PathTag::Close:
         // The close itself draws a straight edge, so one that maps straight
         // needs no segment of its own.
         if (current.x != start.x || current.y != start.y) {
-          line_as_cubic(current, start, seg);
+          const Cubic64 seg = cubic_from_line(current, start);
           if (!segment_is_flat(patch, seg, tol)) warp_segment(out, patch, seg, true, tol, 0);
         }
         out.close();

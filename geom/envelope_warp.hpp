@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <optional>
 
+#include "geom/cubic.hpp"
 #include "geom/path.hpp"
 #include "geom/vec2.hpp"
 
@@ -32,9 +33,6 @@ inline constexpr std::size_t kEnvelopeMaxCommands = 200'000;
 // Halvings per source segment, so at most 1,024 pieces each.
 inline constexpr int kEnvelopeMaxDepth = 10;
 
-// One cubic segment: start, two handles, end.
-using EnvelopeSegment = std::array<Vec2, 4>;
-
 // The flat net over `box`: corners on the box corners, every other point at
 // the thirds. Mapping through it moves nothing. Negative sizes count as 0.
 EnvelopeNet envelope_from_box(const Rect& box);
@@ -53,15 +51,15 @@ Vec2 envelope_map_point(const EnvelopeNet& net, const Rect& box, Vec2 p);
 
 // Whether the mapped segment stays within `tolerance` of the straight line
 // between its mapped ends (tested at t = 1/4, 1/2, 3/4).
-bool envelope_segment_is_flat(const EnvelopeSegment& segment, const EnvelopeNet& net,
-                              const Rect& box, double tolerance);
+bool envelope_segment_is_flat(const Cubic& segment, const EnvelopeNet& net, const Rect& box,
+                              double tolerance);
 
 // Appends the bent segment to `out`, whose current point is taken to be the
 // mapped start already: one LineTo when `is_line` and the bend keeps it
 // straight, else cubics, halving while the mapped handles miss the bent
 // curve by more than `tolerance`, down to kEnvelopeMaxDepth.
-void envelope_warp_segment(Path& out, const EnvelopeSegment& segment, bool is_line,
-                           const EnvelopeNet& net, const Rect& box, double tolerance, int depth);
+void envelope_warp_segment(Path& out, const Cubic& segment, bool is_line, const EnvelopeNet& net,
+                           const Rect& box, double tolerance, int depth);
 
 // `path` bent through the envelope. A tolerance that is not finite means
 // 0.05; anything below 0.0001 means 0.0001. None when the envelope is not

@@ -13,30 +13,10 @@ namespace {
 
 constexpr double kMinStep = 1e-4;  // closer retained points are one point
 
-// Inputs come from 32-bit floats, whose squares cannot overflow a double, so
-// the plain square root is safe everywhere here.
-double length(Point64 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-double dot(Point64 a, Point64 b) {
-  return a.x * b.x + a.y * b.y;
-}
-
 Point64 normalize(Point64 v) {
-  const double len = length(v);
+  const double len = point64_length(v);
   if (!(len > 1e-12)) return {0, 0};
   return {v.x / len, v.y / len};
-}
-
-[[gnu::always_inline]] inline Point64 bezier(const FitCubic& q, double u) {
-  const double v = 1 - u;
-  const double b0 = v * v * v;
-  const double b1 = 3 * u * v * v;
-  const double b2 = 3 * u * u * v;
-  const double b3 = u * u * u;
-  return {b0 * q.p[0].x + b1 * q.p[1].x + b2 * q.p[2].x + b3 * q.p[3].x,
-          b0 * q.p[0].y + b1 * q.p[1].y + b2 * q.p[2].y + b3 * q.p[3].y};
 }
 
 // Cumulative arc lengths over the polyline, laid out three turns long for a
@@ -49,7 +29,7 @@ class ArcIndex {
     const std::size_t count = closed ? 3 * n_ : n_;
     std::vector<double> step(n_);
     for (std::size_t i = 1; i <= n_; ++i) {
-      if (i < n_ || closed) step[i % n_] = length(points_[i % n_] - points_[i - 1]);
+      if (i < n_ || closed) step[i % n_] = point64_length(points_[i % n_] - points_[i - 1]);
     }
     cum_.resize(count);
     for (std::size_t k = 1; k < count; ++k)
@@ -106,14 +86,14 @@ Reaches walk_reaches(const ArcIndex& arcs, std::size_t n, bool closed, double di
 
 Point64 step_point(Point64 a, Point64 b, double rest) {
   const Point64 ab = b - a;
-  return a + ab * (rest / std::max(length(ab), 1e-12));
+  return a + ab * (rest / std::max(point64_length(ab), 1e-12));
 }
 
 // Chord-length parameters; `total` receives the polyline's length.
 std::vector<double> chord_params(std::span<const Point64> points, double& total) {
   std::vector<double> u(points.size());
   for (std::size_t i = 1; i < points.size(); ++i)
-    u[i] = u[i - 1] + length(points[i] - points[i - 1]);
+    u[i] = u[i - 1] + point64_length(points[i] - points[i - 1]);
   total = u.back();
   if (total > 0) {
     for (double& v : u)
@@ -129,11 +109,11 @@ struct FitError {
 
 // Largest squared distance of an inner point from the piece; ties go to the
 // later point.
-FitError max_error(std::span<const Point64> points, std::span<const double> u, const FitCubic& q) {
+FitError max_error(std::span<const Point64> points, std::span<const double> u, const Cubic64& q) {
   FitError e{0, points.size() / 2};
   for (std::size_t i = 1; i + 1 < points.size(); ++i) {
-    const Point64 d = bezier(q, u[i]) - points[i];
-    const double sq = dot(d, d);
+    const Point64 d = cubic_point(q, cubic_weights_t_first(u[i])) - points[i];
+    const double sq = point64_dot(d, d);
     if (sq >= e.error) {
       e.error = sq;
       e.split = i;
@@ -143,49 +123,43 @@ FitError max_error(std::span<const Point64> points, std::span<const double> u, c
 }
 
 // One Newton step towards the parameter of the piece's point nearest p.
-[[gnu::always_inline]] inline double newton_param(const FitCubic& q, Point64 p, double u) {
-  const auto& c = q.p;
+[[gnu::always_inline]] inline double newton_param(const Cubic64& q, Point64 p, double u) {
   const double v = 1 - u;
-  const Point64 d0 = (c[1] - c[0]) * 3;
-  const Point64 d1 = (c[2] - c[1]) * 3;
-  const Point64 d2 = (c[3] - c[2]) * 3;
+  const Point64 d0 = (q.c1 - q.p0) * 3;
+  const Point64 d1 = (q.c2 - q.c1) * 3;
+  const Point64 d2 = (q.p3 - q.c2) * 3;
   const Point64 q1 = d0 * (v * v) + d1 * (2 * u * v) + d2 * (u * u);
   const Point64 q2 = (d1 - d0) * (2 * v) + (d2 - d1) * (2 * u);
-  const Point64 diff = bezier(q, u) - p;
-  const double num = dot(diff, q1);
-  const double den = dot(q1, q1) + dot(diff, q2);
+  const Point64 diff = cubic_point(q, cubic_weights_t_first(u)) - p;
+  const double num = point64_dot(diff, q1);
+  const double den = point64_dot(q1, q1) + point64_dot(diff, q2);
   if (std::fabs(den) < 1e-12) return u;
   return std::clamp(u - num / den, 0.0, 1.0);
 }
 
-FitCubic chord_third(std::span<const Point64> points, Point64 t1, Point64 t2) {
+Cubic64 chord_third(std::span<const Point64> points, Point64 t1, Point64 t2) {
   const Point64 first = points.front();
   const Point64 last = points.back();
-  const double c = length(last - first) / 3;
-  return {{first, first + t1 * c, last + t2 * c, last}};
+  const double c = point64_length(last - first) / 3;
+  return {first, first + t1 * c, last + t2 * c, last};
 }
 
 // The least-squares piece, given the run's polyline length.
-FitCubic least_squares_piece(std::span<const Point64> points, std::span<const double> params,
-                             Point64 t1, Point64 t2, double polyline) {
+Cubic64 least_squares_piece(std::span<const Point64> points, std::span<const double> params,
+                            Point64 t1, Point64 t2, double polyline) {
   const Point64 first = points.front();
   const Point64 last = points.back();
   double c11 = 0, c12 = 0, c22 = 0, x1 = 0, x2 = 0;
   for (std::size_t i = 0; i < points.size(); ++i) {
-    const double u = params[i];
-    const double v = 1 - u;
-    const double b0 = v * v * v;
-    const double b1 = 3 * u * v * v;
-    const double b2 = 3 * u * u * v;
-    const double b3 = u * u * u;
+    const auto [b0, b1, b2, b3] = cubic_weights_t_first(params[i]);
     const Point64 a1 = t1 * b1;
     const Point64 a2 = t2 * b2;
-    c11 += dot(a1, a1);
-    c12 += dot(a1, a2);
-    c22 += dot(a2, a2);
+    c11 += point64_dot(a1, a1);
+    c12 += point64_dot(a1, a2);
+    c22 += point64_dot(a2, a2);
     const Point64 t = points[i] - (first * (b0 + b1) + last * (b2 + b3));
-    x1 += dot(a1, t);
-    x2 += dot(a2, t);
+    x1 += point64_dot(a1, t);
+    x2 += point64_dot(a2, t);
   }
   const double det = c11 * c22 - c12 * c12;
   double alpha1 = 0;
@@ -194,27 +168,19 @@ FitCubic least_squares_piece(std::span<const Point64> points, std::span<const do
     alpha1 = (x1 * c22 - x2 * c12) / det;
     alpha2 = (c11 * x2 - c12 * x1) / det;
   }
-  const double chord = length(last - first);
+  const double chord = point64_length(last - first);
   // Too short (or backwards) handles make cusps and overlong ones loops; the
   // chord-third handles are the safe fallback, NaN included.
   const double lo = 1e-6 * chord;
   if (!(alpha1 >= lo && alpha2 >= lo && alpha1 <= polyline && alpha2 <= polyline)) {
     alpha1 = alpha2 = chord / 3;
   }
-  return {{first, first + t1 * alpha1, last + t2 * alpha2, last}};
-}
-
-Point64 to64(Vec2 v) {
-  return {v.x, v.y};
-}
-
-Vec2 to32(Point64 p) {
-  return {static_cast<float>(p.x), static_cast<float>(p.y)};
+  return {first, first + t1 * alpha1, last + t2 * alpha2, last};
 }
 
 // Fits one run whose end tangents are found by walking the window inside it.
 void fit_run(std::span<const Point64> run, double window, double sq_tolerance,
-             std::vector<FitCubic>& out) {
+             std::vector<Cubic64>& out) {
   const std::size_t last = run.size() - 1;
   const Point64 t1 = normalize(polyline_point_along(run, 0, window, true, false) - run[0]);
   const Point64 t2 = normalize(polyline_point_along(run, last, window, false, false) - run[last]);
@@ -240,7 +206,7 @@ Point64 polyline_point_along(std::span<const Point64> points, std::size_t start,
     }
     const Point64 a = points[i];
     const Point64 ab = points[j] - a;
-    const double len = length(ab);
+    const double len = point64_length(ab);
     if (walked + len >= distance) return a + ab * ((distance - walked) / std::max(len, 1e-12));
     walked += len;
     i = j;
@@ -273,7 +239,7 @@ std::vector<std::size_t> polyline_corners(std::span<const Point64> points, doubl
     const Point64 behind = b == kNone ? arcs.at(closed ? k - n : 0)
                                       : step_point(arcs.at(b + 1), arcs.at(b),
                                                    window - (arcs.cum(k) - arcs.cum(b + 1)));
-    turn[i] = dot(normalize(points[i] - behind), normalize(ahead - points[i]));
+    turn[i] = point64_dot(normalize(points[i] - behind), normalize(ahead - points[i]));
   }
 
   // Candidates, with the slot ranges their neighbourhood walks examine: a
@@ -357,16 +323,16 @@ std::vector<std::size_t> polyline_corners(std::span<const Point64> points, doubl
   return corners;
 }
 
-FitCubic fit_cubic_with_tangents(std::span<const Point64> points, std::span<const double> params,
-                                 Point64 t1, Point64 t2) {
+Cubic64 fit_cubic_with_tangents(std::span<const Point64> points, std::span<const double> params,
+                                Point64 t1, Point64 t2) {
   double polyline = 0;
   for (std::size_t i = 1; i < points.size(); ++i)
-    polyline += length(points[i] - points[i - 1]);
+    polyline += point64_length(points[i] - points[i - 1]);
   return least_squares_piece(points, params, t1, t2, polyline);
 }
 
 void fit_cubic_recursive(std::span<const Point64> points, Point64 t1, Point64 t2,
-                         double sq_tolerance, std::vector<FitCubic>& out, std::uint32_t depth) {
+                         double sq_tolerance, std::vector<Cubic64>& out, std::uint32_t depth) {
   const std::size_t n = points.size();
   if (n < 2) return;
   if (n == 2 || depth >= kFitMaxDepth) {
@@ -375,7 +341,7 @@ void fit_cubic_recursive(std::span<const Point64> points, Point64 t1, Point64 t2
   }
   double polyline = 0;
   std::vector<double> u = chord_params(points, polyline);
-  FitCubic piece = least_squares_piece(points, u, t1, t2, polyline);
+  Cubic64 piece = least_squares_piece(points, u, t1, t2, polyline);
   FitError e = max_error(points, u, piece);
   if (e.error < sq_tolerance) {
     out.push_back(piece);
@@ -395,7 +361,7 @@ void fit_cubic_recursive(std::span<const Point64> points, Point64 t1, Point64 t2
   }
   const std::size_t s = std::clamp<std::size_t>(e.split, 1, n - 2);
   Point64 centre = normalize(points[s - 1] - points[s + 1]);
-  if (length(centre) < 0.5) centre = normalize(points[s - 1] - points[s]);
+  if (point64_length(centre) < 0.5) centre = normalize(points[s - 1] - points[s]);
   fit_cubic_recursive(points.first(s + 1), t1, centre, sq_tolerance, out, depth + 1);
   fit_cubic_recursive(points.subspan(s), centre * -1.0, t2, sq_tolerance, out, depth + 1);
 }
@@ -415,21 +381,22 @@ Path fit_polyline_cubics(std::span<const Vec2> input, float tolerance, float win
   pts.reserve(input.size());
   for (Vec2 v : input) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y)) continue;
-    const Point64 p = to64(v);
-    if (pts.empty() || length(p - pts.back()) > kMinStep) pts.push_back(p);
+    const Point64 p = to_point64(v);
+    if (pts.empty() || point64_length(p - pts.back()) > kMinStep) pts.push_back(p);
   }
-  if (closed && pts.size() >= 3 && !(length(pts.back() - pts.front()) > kMinStep)) pts.pop_back();
+  if (closed && pts.size() >= 3 && !(point64_length(pts.back() - pts.front()) > kMinStep))
+    pts.pop_back();
 
   Path path;
   if (pts.empty()) return path;
-  path.move_to(to32(pts[0]));
+  path.move_to(to_vec2(pts[0]));
   if (pts.size() < 3) {
-    if (pts.size() == 2) path.line_to(to32(pts[1]));
+    if (pts.size() == 2) path.line_to(to_vec2(pts[1]));
     return path;
   }
 
   const std::size_t n = pts.size();
-  std::vector<FitCubic> pieces;
+  std::vector<Cubic64> pieces;
   if (!closed) {
     std::vector<std::size_t> cuts = polyline_corners(pts, win, false, corner_cos);
     cuts.insert(cuts.begin(), 0);
@@ -463,11 +430,11 @@ Path fit_polyline_cubics(std::span<const Vec2> input, float tolerance, float win
   }
 
   if (!pieces.empty()) {
-    path.points_mut()[0] = to32(pieces[0].p[0]);
+    path.points_mut()[0] = to_vec2(pieces[0].p0);
     path.reserve(1 + pieces.size() + 1, 1 + 3 * pieces.size());
   }
-  for (const FitCubic& q : pieces)
-    path.cubic_to(to32(q.p[1]), to32(q.p[2]), to32(q.p[3]));
+  for (const Cubic64& q : pieces)
+    path.cubic_to(to_vec2(q.c1), to_vec2(q.c2), to_vec2(q.p3));
   if (closed) path.close();
   return path;
 }

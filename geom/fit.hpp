@@ -3,23 +3,18 @@
 // distance tolerance of the samples and keep sharp corners sharp. The work is
 // done in 64-bit floats; input and output points are 32-bit.
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "geom/planar_map.hpp"  // Point64
+#include "geom/cubic.hpp"
+#include "geom/point64.hpp"
 #include "geom/vec2.hpp"
 
 namespace kestrova {
 
 class Path;
-
-// One fitted piece: start, first control, second control, end.
-struct FitCubic {
-  std::array<Point64, 4> p{};
-};
 
 // Deepest split of one run; past it a run takes chord-third handles.
 inline constexpr std::uint32_t kFitMaxDepth = 41;
@@ -47,12 +42,12 @@ std::vector<std::size_t> polyline_corners(std::span<const Point64> points, doubl
 
 // The least-squares cubic from the first to the last point with the given end
 // tangents (unit or zero), one parameter per point.
-FitCubic fit_cubic_with_tangents(std::span<const Point64> points, std::span<const double> params,
-                                 Point64 t1, Point64 t2);
+Cubic64 fit_cubic_with_tangents(std::span<const Point64> points, std::span<const double> params,
+                                Point64 t1, Point64 t2);
 
 // Appends to `out` the pieces fitting one run within the squared tolerance,
 // splitting at the worst point as often as needed.
 void fit_cubic_recursive(std::span<const Point64> points, Point64 t1, Point64 t2,
-                         double sq_tolerance, std::vector<FitCubic>& out, std::uint32_t depth);
+                         double sq_tolerance, std::vector<Cubic64>& out, std::uint32_t depth);
 
 }  // namespace kestrova

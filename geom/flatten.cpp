@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "base/saturate.hpp"
+#include "geom/cubic.hpp"
 #include "geom/path.hpp"
 
 namespace kestrova {
@@ -67,14 +68,9 @@ void sample_quad(Vec2 p0, Vec2 p1, Vec2 p2, int n, CurveSamples& out) {
 void sample_cubic(Vec2 p0, Vec2 p1, Vec2 p2, Vec2 p3, int n, CurveSamples& out) {
   const float fn = static_cast<float>(n);
   for (int j = 0; j < n; j += 4) {
-    const F4 s = sample_params(j, fn);
-    const F4 u = 1 - s;
-    const F4 w0 = u * u * u;
-    const F4 w1 = 3 * u * u * s;
-    const F4 w2 = 3 * u * s * s;
-    const F4 w3 = s * s * s;
-    store(out.x + j, w0 * p0.x + w1 * p1.x + w2 * p2.x + w3 * p3.x);
-    store(out.y + j, w0 * p0.y + w1 * p1.y + w2 * p2.y + w3 * p3.y);
+    const CubicWeights<F4> w = cubic_weights(sample_params(j, fn));
+    store(out.x + j, cubic_blend(w, p0.x, p1.x, p2.x, p3.x));
+    store(out.y + j, cubic_blend(w, p0.y, p1.y, p2.y, p3.y));
   }
 }
 

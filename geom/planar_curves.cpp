@@ -7,29 +7,8 @@
 namespace kestrova {
 namespace {
 
-// (1 − t)·a + t·b, so that t = 0 and t = 1 give the end points exactly.
-Point64 lerp(Point64 a, Point64 b, double t) {
-  const double s = 1.0 - t;
-  return {a.x * s + b.x * t, a.y * s + b.y * t};
-}
-
-double length(Point64 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 double distance(Point64 a, double x, double y) {
-  const double dx = a.x - x;
-  const double dy = a.y - y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-Rect64 control_box(const Cubic64& c) {
-  Rect64 b;
-  b.add(c.p0);
-  b.add(c.c1);
-  b.add(c.c2);
-  b.add(c.p3);
-  return b;
+  return point64_distance(a, {x, y});
 }
 
 constexpr double kFlatness = 0.001;
@@ -37,7 +16,7 @@ constexpr unsigned kMaxDepth = 47;
 
 bool is_flat(const Cubic64& c) {
   const Point64 chord = c.p3 - c.p0;
-  const double len = length(chord);
+  const double len = point64_length(chord);
   double dev;
   if (len >= 1e-12) {
     const Point64 a = c.c1 - c.p0;
@@ -46,7 +25,7 @@ bool is_flat(const Cubic64& c) {
     const double d2 = std::abs(chord.x * b.y - chord.y * b.x) / len;
     dev = std::max(d1, d2);
   } else {
-    dev = std::max(length(c.c1 - c.p0), length(c.c2 - c.p0));
+    dev = std::max(point64_length(c.c1 - c.p0), point64_length(c.c2 - c.p0));
   }
   return dev <= kFlatness;
 }
@@ -57,38 +36,6 @@ double box_extent(const Rect64& b) {
 
 }  // namespace
 
-Point64 cubic_point_at(const Cubic64& c, double t) {
-  const Point64 a = lerp(c.p0, c.c1, t);
-  const Point64 b = lerp(c.c1, c.c2, t);
-  const Point64 d = lerp(c.c2, c.p3, t);
-  const Point64 ab = lerp(a, b, t);
-  const Point64 bd = lerp(b, d, t);
-  return lerp(ab, bd, t);
-}
-
-CubicHalves cubic_split(const Cubic64& c, double t) {
-  const Point64 a = lerp(c.p0, c.c1, t);
-  const Point64 b = lerp(c.c1, c.c2, t);
-  const Point64 d = lerp(c.c2, c.p3, t);
-  const Point64 ab = lerp(a, b, t);
-  const Point64 bd = lerp(b, d, t);
-  const Point64 m = lerp(ab, bd, t);
-  return {{c.p0, a, ab, m}, {m, bd, d, c.p3}};
-}
-
-Cubic64 cubic_sub_segment(const Cubic64& c, double a, double b) {
-  if (a > b) {
-    const Cubic64 f = cubic_sub_segment(c, b, a);
-    return {f.p3, f.c2, f.c1, f.p0};
-  }
-  Cubic64 part = b >= 1.0 ? c : cubic_split(c, b).first;
-  if (a > 0.0 && b > 0.0) {
-    const double s = std::min(a / b, 1.0);
-    part = cubic_split(part, s).second;
-  }
-  return part;
-}
-
 NearestOnEdge edge_nearest_point(const Cubic64& c, bool is_line, double x, double y) {
   if (is_line) {
     const Point64 d = c.p3 - c.p0;
@@ -98,14 +45,14 @@ NearestOnEdge edge_nearest_point(const Cubic64& c, bool is_line, double x, doubl
       t = ((x - c.p0.x) * d.x + (y - c.p0.y) * d.y) / len2;
       t = std::clamp(t, 0.0, 1.0);
     }
-    return {t, distance(cubic_point_at(c, t), x, y)};
+    return {t, distance(cubic_point_exact_ends(c, t), x, y)};
   }
 
   double best_t = 0.0;
   double best_d = distance(c.p0, x, y);
   for (int k = 1; k <= 32; ++k) {
     const double t = static_cast<double>(k) / 32.0;
-    const double d = distance(cubic_point_at(c, t), x, y);
+    const double d = distance(cubic_point_exact_ends(c, t), x, y);
     if (d < best_d) {
       best_d = d;
       best_t = t;
@@ -118,14 +65,15 @@ NearestOnEdge edge_nearest_point(const Cubic64& c, bool is_line, double x, doubl
   for (int i = 0; i < 40; ++i) {
     const double q = hi - kGolden * (hi - lo);
     const double p = lo + kGolden * (hi - lo);
-    if (distance(cubic_point_at(c, q), x, y) < distance(cubic_point_at(c, p), x, y)) {
+    if (distance(cubic_point_exact_ends(c, q), x, y) <
+        distance(cubic_point_exact_ends(c, p), x, y)) {
       hi = p;
     } else {
       lo = q;
     }
   }
   const double mid = (lo + hi) / 2.0;
-  const double mid_d = distance(cubic_point_at(c, mid), x, y);
+  const double mid_d = distance(cubic_point_exact_ends(c, mid), x, y);
   if (mid_d < best_d) return {mid, mid_d};
   return {best_t, best_d};
 }
@@ -134,8 +82,8 @@ void cubic_intersections(const Cubic64& first, double a, double b, const Cubic64
                          double d, unsigned depth, std::uint64_t& budget,
                          std::vector<CrossingParams>& out) {
   if (budget == 0) return;
-  const Rect64 fb = control_box(first);
-  const Rect64 sb = control_box(second);
+  const Rect64 fb = cubic_control_box(first);
+  const Rect64 sb = cubic_control_box(second);
   const bool overlap = fb.min_x <= sb.max_x + kFlatness && sb.min_x <= fb.max_x + kFlatness &&
                        fb.min_y <= sb.max_y + kFlatness && sb.min_y <= fb.max_y + kFlatness;
   if (!overlap) return;
@@ -153,12 +101,12 @@ void cubic_intersections(const Cubic64& first, double a, double b, const Cubic64
       halve_first = !(box_extent(sb) > box_extent(fb));
     }
     if (halve_first) {
-      const CubicHalves h = cubic_split(first, 0.5);
+      const CubicHalves64 h = cubic_split_exact_ends(first, 0.5);
       const double mid = (a + b) / 2.0;
       cubic_intersections(h.first, a, mid, second, c, d, depth + 1, budget, out);
       cubic_intersections(h.second, mid, b, second, c, d, depth + 1, budget, out);
     } else {
-      const CubicHalves h = cubic_split(second, 0.5);
+      const CubicHalves64 h = cubic_split_exact_ends(second, 0.5);
       const double mid = (c + d) / 2.0;
       cubic_intersections(first, a, b, h.first, c, mid, depth + 1, budget, out);
       cubic_intersections(first, a, b, h.second, mid, d, depth + 1, budget, out);
@@ -170,7 +118,7 @@ void cubic_intersections(const Cubic64& first, double a, double b, const Cubic64
   const Point64 p = second.p3 - second.p0;
   const Point64 dd = second.p0 - first.p0;
   const double cross = l.x * p.y - l.y * p.x;
-  if (std::abs(cross) <= std::max(length(l) * length(p), 1e-300) * 1e-12) return;
+  if (std::abs(cross) <= std::max(point64_length(l) * point64_length(p), 1e-300) * 1e-12) return;
   const double s = (dd.x * p.y - dd.y * p.x) / cross;
   const double u = (dd.x * l.y - dd.y * l.x) / cross;
   constexpr double kLo = -1e-9;

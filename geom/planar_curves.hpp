@@ -1,35 +1,14 @@
 #pragma once
-// Cubic Bézier primitives in 64-bit floats that the planar map is built
-// from. Evaluation is by de Casteljau's construction everywhere, so t = 0 and
-// t = 1 reproduce the end points exactly.
+// The curve searches the planar map is built from, in 64-bit floats. Points
+// are taken by cubic_point_exact_ends throughout, so t = 0 and t = 1
+// reproduce the end points exactly.
 
 #include <cstdint>
 #include <vector>
 
-#include "geom/planar_map.hpp"
+#include "geom/cubic.hpp"
 
 namespace kestrova {
-
-struct Cubic64 {
-  Point64 p0;
-  Point64 c1;
-  Point64 c2;
-  Point64 p3;
-};
-
-// The point at t by de Casteljau's construction.
-Point64 cubic_point_at(const Cubic64& c, double t);
-
-// The halves of the cubic at t (de Casteljau).
-struct CubicHalves {
-  Cubic64 first;
-  Cubic64 second;
-};
-CubicHalves cubic_split(const Cubic64& c, double t);
-
-// The piece between parameters a and b; for a > b the piece over [b, a] with
-// its points in reverse order.
-Cubic64 cubic_sub_segment(const Cubic64& c, double a, double b);
 
 struct NearestOnEdge {
   double t = 0;

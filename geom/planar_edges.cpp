@@ -16,24 +16,8 @@ namespace {
 
 constexpr double kSnap = kPlanarSnap;
 
-Point64 widen(Vec2 v) {
-  return {static_cast<double>(v.x), static_cast<double>(v.y)};
-}
-
-double dist(Point64 a, Point64 b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-Cubic64 cubic_of(const PlanarSegment& s) {
-  return {s.p0, s.p1, s.p2, s.p3};
-}
-
-Cubic64 cubic_of(const MapEdge& e) {
-  return {e.p0, e.c1, e.c2, e.p3};
-}
-
+// A line's controls, divided by 3 rather than scaled by a rounded third as
+// cubic_from_line does: the map's results are pinned to these bits.
 Point64 third(Point64 a, Point64 b) {
   return {a.x + (b.x - a.x) / 3.0, a.y + (b.y - a.y) / 3.0};
 }
@@ -70,31 +54,27 @@ void push_outline(std::vector<PlanarSegment>& out, const Path* path, std::uint64
     switch (cmd.tag) {
       case PathTag::MoveTo:
         implicit_close(index);
-        start = cur = widen(cmd.p[0]);
+        start = cur = to_point64(cmd.p[0]);
         drawn = false;
         break;
       case PathTag::LineTo: {
-        const Point64 e = widen(cmd.p[0]);
+        const Point64 e = to_point64(cmd.p[0]);
         push_line(cur, e, stroked, index);
         cur = e;
         drawn = true;
         break;
       }
       case PathTag::QuadTo: {
-        const Point64 q = widen(cmd.p[0]);
-        const Point64 e = widen(cmd.p[1]);
-        constexpr double k = 2.0 / 3.0;
-        const Point64 c1 = cur + (q - cur) * k;
-        const Point64 c2 = e + (q - e) * k;
-        planar_push_segment(out, shape, cur, c1, c2, e, false, stroked, index);
-        cur = e;
+        const Cubic64 c = cubic_from_quad(cur, to_point64(cmd.p[0]), to_point64(cmd.p[1]));
+        planar_push_segment(out, shape, c.p0, c.c1, c.c2, c.p3, false, stroked, index);
+        cur = c.p3;
         drawn = true;
         break;
       }
       case PathTag::CubicTo: {
-        const Point64 e = widen(cmd.p[2]);
-        planar_push_segment(out, shape, cur, widen(cmd.p[0]), widen(cmd.p[1]), e, false, stroked,
-                            index);
+        const Point64 e = to_point64(cmd.p[2]);
+        planar_push_segment(out, shape, cur, to_point64(cmd.p[0]), to_point64(cmd.p[1]), e, false,
+                            stroked, index);
         cur = e;
         drawn = true;
         break;
@@ -107,15 +87,6 @@ void push_outline(std::vector<PlanarSegment>& out, const Path* path, std::uint64
     }
   }
   implicit_close(index);
-}
-
-Rect64 box_of(const PlanarSegment& s) {
-  Rect64 b;
-  b.add(s.p0);
-  b.add(s.p1);
-  b.add(s.p2);
-  b.add(s.p3);
-  return b;
 }
 
 // A curve lies inside its control points' box, so a point that far from the
@@ -141,7 +112,7 @@ std::optional<std::vector<CandidatePair>> candidate_pairs(std::span<const Planar
   std::vector<Rect64> boxes(n);
   std::vector<double> min_x(n);
   for (std::size_t k = 0; k < n; ++k) {
-    boxes[k] = box_of(segs[k]);
+    boxes[k] = cubic_control_box(planar_segment_cubic(segs[k]));
     min_x[k] = boxes[k].min_x;
   }
   std::vector<std::uint32_t> order(n);
@@ -172,16 +143,16 @@ std::optional<std::vector<CandidatePair>> candidate_pairs(std::span<const Planar
 // False when the crossing search ran out of steps.
 bool cut_pair(const PlanarSegment& si, const PlanarSegment& sj, std::vector<double>& split_i,
               std::vector<double>& split_j, std::vector<CrossingParams>& scratch) {
-  const Cubic64 ci = cubic_of(si);
-  const Cubic64 cj = cubic_of(sj);
+  const Cubic64 ci = planar_segment_cubic(si);
+  const Cubic64 cj = planar_segment_cubic(sj);
   const bool line_i = si.is_line != 0;
   const bool line_j = sj.is_line != 0;
 
   std::vector<CrossingParams>& cuts = scratch;
   cuts.clear();
   // Touches: each end of one edge near the other.
-  const Rect64 box_i = box_of(si);
-  const Rect64 box_j = box_of(sj);
+  const Rect64 box_i = cubic_control_box(ci);
+  const Rect64 box_j = cubic_control_box(cj);
   for (double t : {0.0, 1.0}) {
     const Point64 p = t == 0.0 ? si.p0 : si.p3;
     if (surely_beyond_snap(box_j, p)) continue;
@@ -206,10 +177,11 @@ bool cut_pair(const PlanarSegment& si, const PlanarSegment& sj, std::vector<doub
       if (total_order_less(cuts[k].first, tmin)) tmin = cuts[k].first;
       if (total_order_less(tmax, cuts[k].first)) tmax = cuts[k].first;
     }
-    if (dist(cubic_point_at(ci, tmin), cubic_point_at(ci, tmax)) >= kSnap) {
+    if (point64_distance(cubic_point_exact_ends(ci, tmin), cubic_point_exact_ends(ci, tmax)) >=
+        kSnap) {
       overlap = true;
       for (int k = 1; k <= 5 && overlap; ++k) {
-        const Point64 p = cubic_point_at(ci, (tmax - tmin) * k / 6.0 + tmin);
+        const Point64 p = cubic_point_exact_ends(ci, (tmax - tmin) * k / 6.0 + tmin);
         overlap = edge_nearest_point(cj, line_j, p.x, p.y).distance < kSnap;
       }
     }
@@ -224,9 +196,9 @@ bool cut_pair(const PlanarSegment& si, const PlanarSegment& sj, std::vector<doub
     std::vector<Point64> taken;
     std::size_t kept = 0;
     const auto consider = [&](CrossingParams c) {
-      const Point64 p = cubic_point_at(ci, c.first);
+      const Point64 p = cubic_point_exact_ends(ci, c.first);
       for (Point64 q : taken) {
-        if (dist(p, q) < kSnap) return;
+        if (point64_distance(p, q) < kSnap) return;
       }
       taken.push_back(p);
       cuts[kept++] = c;
@@ -400,10 +372,10 @@ std::optional<PlanarGraph> planar_map_edges(std::span<const PlanarInput> inputs,
   std::vector<std::vector<std::uint64_t>> edge_vertices(n);
   for (std::size_t k = 0; k < n; ++k) {
     const PlanarSegment& s = segs[k];
-    const Cubic64 c = cubic_of(s);
+    const Cubic64 c = planar_segment_cubic(s);
     edge_vertices[k].reserve(splits[k].size());
     for (double t : splits[k]) {
-      const Point64 p = t <= 0.0 ? s.p0 : t >= 1.0 ? s.p3 : cubic_point_at(c, t);
+      const Point64 p = t <= 0.0 ? s.p0 : t >= 1.0 ? s.p3 : cubic_point_exact_ends(c, t);
       const Cell home = cell_of(p);
       std::optional<std::uint32_t> best;
       double best_d = 0.0;
@@ -411,7 +383,7 @@ std::optional<PlanarGraph> planar_map_edges(std::span<const PlanarInput> inputs,
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
           const Cell cell{saturating_add(home.x, dx), saturating_add(home.y, dy)};
           grid.for_each(cell, [&](std::uint32_t v) {
-            const double d = dist(created[v], p);
+            const double d = point64_distance(created[v], p);
             if (d < kSnap && (!best || d < best_d)) {
               best = v;
               best_d = d;
@@ -432,13 +404,13 @@ std::optional<PlanarGraph> planar_map_edges(std::span<const PlanarInput> inputs,
       MapVertex& v = g.vertices[*best];
       if (t > 0.0 && t < 1.0) {
         // A true crossing pins the vertex; the first one wins.
-        if (dist(p, s.p0) >= kSnap && dist(p, s.p3) >= kSnap && !v.fixed) {
+        if (point64_distance(p, s.p0) >= kSnap && point64_distance(p, s.p3) >= kSnap && !v.fixed) {
           v.fixed = true;
           v.fixed_position = p;
         }
       } else if (t <= 0.0 || t >= 1.0) {
         const bool near_sample = std::any_of(v.samples.begin(), v.samples.end(), [&](Point64 q) {
-          return dist(q, p) < kPlanarSampleMerge;
+          return point64_distance(q, p) < kPlanarSampleMerge;
         });
         if (!near_sample && v.samples.size() < kPlanarSampleCap) v.samples.push_back(p);
       }
@@ -473,7 +445,7 @@ std::optional<PlanarGraph> planar_map_edges(std::span<const PlanarInput> inputs,
     const std::vector<std::uint64_t>& vs = edge_vertices[k];
     if (ts.size() <= 1 || vs.size() <= 1) continue;
     const PlanarSegment& s = segs[k];
-    const Cubic64 c = cubic_of(s);
+    const Cubic64 c = planar_segment_cubic(s);
     for (std::size_t m = 0; m + 1 < ts.size(); ++m) {
       const std::uint64_t va = vs[m];
       const std::uint64_t vb = vs[m + 1];
@@ -494,10 +466,10 @@ std::optional<PlanarGraph> planar_map_edges(std::span<const PlanarInput> inputs,
       bool folded = false;
       for (std::uint64_t other : twins) {
         MapEdge& e = g.edges[other];
-        const Cubic64 ec = cubic_of(e);
+        const Cubic64 ec = map_edge_cubic(e);
         bool same = true;
         for (double t : {0.25, 0.5, 0.75}) {
-          const Point64 p = cubic_point_at(piece, t);
+          const Point64 p = cubic_point_exact_ends(piece, t);
           if (!(edge_nearest_point(ec, e.is_line, p.x, p.y).distance < kSnap)) {
             same = false;
             break;

@@ -16,18 +16,6 @@ namespace {
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-double distance(Point64 a, Point64 b) {
-  const double dx = a.x - b.x;
-  const double dy = a.y - b.y;
-  return std::sqrt(dx * dx + dy * dy);
-}
-
-// The edge's cubic as run along half-edge h.
-Cubic64 oriented_cubic(const MapEdge& e, HalfEdgeId h) {
-  if (h & 1u) return {e.p3, e.c2, e.c1, e.p0};
-  return {e.p0, e.c1, e.c2, e.p3};
-}
-
 // Points a curve is flattened into: Wang's bound for a 0.01 tolerance, 1 to
 // 256.
 std::uint64_t flatten_steps(const Cubic64& c) {
@@ -48,7 +36,7 @@ Point64 point_at_distance(const Cubic64& c, Point64 v, double r) {
   double prev = 0.0;
   for (int k = 1; k <= 64; ++k) {
     const double t = k / 64.0;
-    if (!(distance(cubic_point_at(c, t), v) >= r)) {
+    if (!(point64_distance(cubic_point_exact_ends(c, t), v) >= r)) {
       prev = t;
       continue;
     }
@@ -56,13 +44,13 @@ Point64 point_at_distance(const Cubic64& c, Point64 v, double r) {
     double hi = t;
     for (int i = 0; i < 30; ++i) {
       const double mid = (lo + hi) / 2.0;
-      if (distance(cubic_point_at(c, mid), v) >= r) {
+      if (point64_distance(cubic_point_exact_ends(c, mid), v) >= r) {
         hi = mid;
       } else {
         lo = mid;
       }
     }
-    return cubic_point_at(c, hi);
+    return cubic_point_exact_ends(c, hi);
   }
   return c.p3;
 }
@@ -84,10 +72,10 @@ void build_rotation(PlanarFaces& out, std::span<const MapVertex> vertices,
 
     double smallest = kInf;
     for (HalfEdgeId h : list) {
-      const Cubic64 c = oriented_cubic(edges[half_edge_edge(h)], h);
-      double far = distance(c.p3, at);
+      const Cubic64 c = half_edge_cubic(edges[half_edge_edge(h)], h);
+      double far = point64_distance(c.p3, at);
       for (int k = 1; k <= 16; ++k) {
-        far = std::max(far, distance(cubic_point_at(c, k / 16.0), at));
+        far = std::max(far, point64_distance(cubic_point_exact_ends(c, k / 16.0), at));
       }
       smallest = std::min(smallest, far);
     }
@@ -95,7 +83,7 @@ void build_rotation(PlanarFaces& out, std::span<const MapVertex> vertices,
 
     dirs.clear();
     for (HalfEdgeId h : list) {
-      const Cubic64 c = oriented_cubic(edges[half_edge_edge(h)], h);
+      const Cubic64 c = half_edge_cubic(edges[half_edge_edge(h)], h);
       const Point64 p = point_at_distance(c, at, r);
       dirs.push_back({h, p.x - at.x, p.y - at.y});
     }
@@ -138,14 +126,15 @@ void flatten_faces(PlanarFaces& out, std::span<const MapVertex> vertices,
         vertices[half_edge_origin(edges[half_edge_edge(first)], first)].position);
     for (HalfEdgeId h : face.half_edges) {
       const MapEdge& e = edges[half_edge_edge(h)];
-      const Cubic64 c = oriented_cubic(e, h);
+      const Cubic64 c = half_edge_cubic(e, h);
       if (e.is_line) {
         face.polygon.push_back(c.p3);
         continue;
       }
       const std::uint64_t n = flatten_steps(c);
       for (std::uint64_t k = 1; k <= n; ++k) {
-        face.polygon.push_back(cubic_point_at(c, static_cast<double>(k) / static_cast<double>(n)));
+        face.polygon.push_back(
+            cubic_point_exact_ends(c, static_cast<double>(k) / static_cast<double>(n)));
       }
     }
 

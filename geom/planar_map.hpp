@@ -15,7 +15,9 @@
 #include <span>
 #include <vector>
 
+#include "geom/cubic.hpp"
 #include "geom/path.hpp"
+#include "geom/point64.hpp"
 
 namespace kestrova {
 
@@ -40,37 +42,6 @@ inline constexpr std::size_t kPlanarSampleCap = 64;
 
 // ---------------------------------------------------------------------------
 // Records.
-
-// A point or vector of two 64-bit floats.
-struct Point64 {
-  double x = 0;
-  double y = 0;
-
-  friend constexpr Point64 operator+(Point64 a, Point64 b) { return {a.x + b.x, a.y + b.y}; }
-  friend constexpr Point64 operator-(Point64 a, Point64 b) { return {a.x - b.x, a.y - b.y}; }
-  friend constexpr Point64 operator*(Point64 a, double k) { return {a.x * k, a.y * k}; }
-  friend constexpr bool operator==(Point64 a, Point64 b) { return a.x == b.x && a.y == b.y; }
-};
-
-// Bounds in 64-bit floats, starting empty; a NaN coordinate is skipped on
-// its own axis.
-struct Rect64 {
-  double min_x = std::numeric_limits<double>::infinity();
-  double min_y = std::numeric_limits<double>::infinity();
-  double max_x = -std::numeric_limits<double>::infinity();
-  double max_y = -std::numeric_limits<double>::infinity();
-
-  void add(Point64 p) {
-    if (p.x == p.x) {
-      if (p.x < min_x) min_x = p.x;
-      if (p.x > max_x) max_x = p.x;
-    }
-    if (p.y == p.y) {
-      if (p.y < min_y) min_y = p.y;
-      if (p.y > max_y) max_y = p.y;
-    }
-  }
-};
 
 // One cubic piece of an input outline (a source edge of the map). A straight
 // line is stored as a cubic with its control points on the line, at 1/3 and
@@ -136,6 +107,18 @@ constexpr std::uint64_t half_edge_origin(const MapEdge& e, HalfEdgeId h) {
 }
 constexpr std::uint64_t half_edge_end(const MapEdge& e, HalfEdgeId h) {
   return (h & 1u) ? e.a : e.b;
+}
+
+constexpr Cubic64 planar_segment_cubic(const PlanarSegment& s) {
+  return {s.p0, s.p1, s.p2, s.p3};
+}
+constexpr Cubic64 map_edge_cubic(const MapEdge& e) {
+  return {e.p0, e.c1, e.c2, e.p3};
+}
+// The edge's curve as run along half-edge h.
+constexpr Cubic64 half_edge_cubic(const MapEdge& e, HalfEdgeId h) {
+  if (h & 1u) return {e.p3, e.c2, e.c1, e.p0};
+  return map_edge_cubic(e);
 }
 
 // A stretch of a source path in segment position units (command index plus

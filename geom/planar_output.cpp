@@ -331,9 +331,8 @@ void write_strokes(const OutputState& s, PlanarOutput& out) {
     if (!inside) {
       const HalfEdgeId mid = chain[chain.size() / 2];
       const MapEdge& me = edges[half_edge_edge(mid)];
-      const Cubic64 c =
-          (mid & 1u) ? Cubic64{me.p3, me.c2, me.c1, me.p0} : Cubic64{me.p0, me.c1, me.c2, me.p3};
-      inside = in_cutter(s.cutter, cubic_point_at(c, 0.5));
+      const Cubic64 c = half_edge_cubic(me, mid);
+      inside = in_cutter(s.cutter, cubic_point_exact_ends(c, 0.5));
     }
 
     ChainPath path = chain_to_path(edges, chain, closed, s.graph.segments);

@@ -13,14 +13,6 @@ namespace {
 
 constexpr std::uint64_t kNoSource = std::numeric_limits<std::uint64_t>::max();
 
-double length(Point64 v) {
-  return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
-double dot(Point64 a, Point64 b) {
-  return a.x * b.x + a.y * b.y;
-}
-
 bool finite(Point64 p) {
   return std::isfinite(p.x) && std::isfinite(p.y);
 }
@@ -36,16 +28,12 @@ void widen(ShapeOutline& out, Point64 p) {
   }
 }
 
-Cubic64 segment_cubic(const PlanarSegment& s) {
-  return {s.p0, s.p1, s.p2, s.p3};
-}
-
 // The first of the candidates (each taken from the vertex `from`) that lies
 // farther than 1e-9 from it; (0, 0) when none does.
 Point64 first_direction(Point64 from, Point64 a, Point64 b, Point64 c) {
   for (Point64 p : {a, b, c}) {
     const Point64 d = p - from;
-    if (length(d) > 1e-9) return d;
+    if (point64_length(d) > 1e-9) return d;
   }
   return {};
 }
@@ -56,10 +44,6 @@ std::optional<std::uint32_t> edge_stroke_key(const StrokeChainContext& ctx, std:
   const std::uint64_t shape = *ctx.edge_shape[k];
   if (shape >= ctx.inputs.size()) return std::nullopt;
   return ctx.inputs[shape].stroke;
-}
-
-Vec2 to_f32(Point64 p) {
-  return {static_cast<float>(p.x), static_cast<float>(p.y)};
 }
 
 // Appends one range under the concatenation rule.
@@ -114,7 +98,8 @@ void planar_push_segment(std::vector<PlanarSegment>& segments, std::uint64_t sha
                          Point64 p1, Point64 p2, Point64 p3, bool is_line, bool stroked,
                          std::uint64_t command) {
   if (!finite(p0) || !finite(p1) || !finite(p2) || !finite(p3)) return;
-  const double polygon = length(p1 - p0) + length(p2 - p1) + length(p3 - p2);
+  const double polygon =
+      point64_length(p1 - p0) + point64_length(p2 - p1) + point64_length(p3 - p2);
   if (polygon <= 1e-9) return;
   const double c = static_cast<double>(command);
   const std::uint8_t line = is_line ? 1 : 0;
@@ -122,8 +107,8 @@ void planar_push_segment(std::vector<PlanarSegment>& segments, std::uint64_t sha
 
   // A nearly closed long curve would weld its own ends into one vertex and
   // vanish; its halves survive.
-  if (length(p3 - p0) < static_cast<double>(0.2f) && polygon > static_cast<double>(0.4f)) {
-    const CubicHalves h = cubic_split({p0, p1, p2, p3}, 0.5);
+  if (point64_length(p3 - p0) < static_cast<double>(0.2f) && polygon > static_cast<double>(0.4f)) {
+    const CubicHalves64 h = cubic_split_exact_ends({p0, p1, p2, p3}, 0.5);
     segments.push_back(
         {h.first.p0, h.first.c1, h.first.c2, h.first.p3, c, c + 0.5, shape, line, stroke});
     segments.push_back({h.second.p0, h.second.c1, h.second.c2, h.second.p3, c + 0.5, c + 1.0, shape,
@@ -142,18 +127,19 @@ ShapeOutline planar_flatten_shape(std::span<const PlanarSegment> segments, std::
     if (s.is_line) {
       out.pieces.push_back({s.p0, s.p3});
     } else {
-      const double d1 = length(s.p0 - s.p1 * 2.0 + s.p2);
-      const double d2 = length(s.p1 - s.p2 * 2.0 + s.p3);
+      const double d1 = point64_length(s.p0 - s.p1 * 2.0 + s.p2);
+      const double d2 = point64_length(s.p1 - s.p2 * 2.0 + s.p3);
       const double m = std::max(d1, d2);
       const double nf = std::ceil(std::sqrt(m * 0.75 / 0.01));
       std::uint64_t n = 1;
       if (std::isfinite(nf) && nf >= 1.0) {
         n = std::min<std::uint64_t>(saturating_cast<std::uint64_t>(nf), 256);
       }
-      const Cubic64 c = segment_cubic(s);
+      const Cubic64 c = planar_segment_cubic(s);
       Point64 prev = s.p0;
       for (std::uint64_t j = 1; j <= n; ++j) {
-        const Point64 p = cubic_point_at(c, static_cast<double>(j) / static_cast<double>(n));
+        const Point64 p =
+            cubic_point_exact_ends(c, static_cast<double>(j) / static_cast<double>(n));
         out.pieces.push_back({prev, p});
         prev = p;
       }
@@ -219,8 +205,8 @@ StrokeChainStep stroke_chain_next(const StrokeChainContext& ctx, HalfEdgeId h) {
   if (key_in.has_value() != key_out.has_value()) return {false, e};
   if (key_in && *key_in != *key_out) return {false, e};
 
-  const double turn = -dot(d_in, d_out);
-  if (turn >= 0.94 * length(d_in) * length(d_out)) return {true, e};
+  const double turn = -point64_dot(d_in, d_out);
+  if (turn >= 0.94 * point64_length(d_in) * point64_length(d_out)) return {true, e};
   return {false, e};
 }
 
@@ -237,7 +223,7 @@ std::optional<ChainPiece> chain_piece_join(const ChainPiece& a, const ChainPiece
   if (a.source == b.source && a.t1 == b.t0 && a.source != kNoSource &&
       (a.t0 < a.t1) == (b.t0 < b.t1)) {
     if (a.source >= segments.size()) return std::nullopt;
-    const Cubic64 q = cubic_sub_segment(segment_cubic(segments[a.source]), a.t0, b.t1);
+    const Cubic64 q = cubic_sub_segment(planar_segment_cubic(segments[a.source]), a.t0, b.t1);
     ChainPiece r;
     r.p0 = a.p0;
     r.p3 = b.p3;
@@ -259,10 +245,10 @@ std::optional<ChainPiece> chain_piece_join(const ChainPiece& a, const ChainPiece
   if (a.is_line && b.is_line) {
     const Point64 w = b.p3 - a.p0;
     const Point64 u = a.p3 - a.p0;
-    const double wl = length(w);
+    const double wl = point64_length(w);
     if (!(wl > 1e-9)) return std::nullopt;
     if (!(std::abs(u.y * w.x - u.x * w.y) / wl < 0.01)) return std::nullopt;
-    if (!(dot(u, w) > 0.0) || !(dot(b.p3 - a.p3, w) > 0.0)) return std::nullopt;
+    if (!(point64_dot(u, w) > 0.0) || !(point64_dot(b.p3 - a.p3, w) > 0.0)) return std::nullopt;
     ChainPiece r;
     r.p0 = a.p0;
     r.p3 = b.p3;
@@ -304,12 +290,12 @@ ChainPath chain_to_path(std::span<const MapEdge> edges, std::span<const HalfEdge
   ChainPath result;
   if (pieces.empty()) return result;
   result.path.reserve(pieces.size() + 2, pieces.size() * 3 + 1);
-  result.path.move_to(to_f32(pieces.front().p0));
+  result.path.move_to(to_vec2(pieces.front().p0));
   for (const ChainPiece& p : pieces) {
     if (p.is_line) {
-      result.path.line_to(to_f32(p.p3));
+      result.path.line_to(to_vec2(p.p3));
     } else {
-      result.path.cubic_to(to_f32(p.p1), to_f32(p.p2), to_f32(p.p3));
+      result.path.cubic_to(to_vec2(p.p1), to_vec2(p.p2), to_vec2(p.p3));
     }
     for (SourceRange r : p.ranges)
       append_range(result.ranges, r);

@@ -234,7 +234,7 @@ TEST(PathFirstLastPoints, SkipsClose) {
 // A straight cubic from a to b with evenly spaced controls: its parameter
 // runs at constant speed, so lengths are fractions of |b - a| (up to the
 // rounding of the float control points).
-std::array<Vec2, 4> straight(Vec2 a, Vec2 b) {
+Cubic straight(Vec2 a, Vec2 b) {
   const Vec2 d = b - a;
   return {a, a + d * (1.0f / 3), a + d * (2.0f / 3), b};
 }
@@ -249,7 +249,7 @@ TEST(CubicArcLength, IntegratesTheSpeed) {
 
   // A quarter circle of radius 100 by the usual cubic approximation.
   const float k = 55.228475f;
-  const std::array<Vec2, 4> arc{Vec2{100, 0}, Vec2{100, k}, Vec2{k, 100}, Vec2{0, 100}};
+  const Cubic arc{Vec2{100, 0}, Vec2{100, k}, Vec2{k, 100}, Vec2{0, 100}};
   EXPECT_NEAR(cubic_arc_length(arc, 1), std::numbers::pi * 50, 0.05);
 }
 

@@ -31,7 +31,7 @@ PathCmd Z() {
   return PathCmd::close();
 }
 
-Vec2 bezier(const CubicPoints& c, float t) {
+Vec2 bezier(const Cubic& c, float t) {
   const float m = 1 - t;
   const float a = m * m * m, b = 3 * m * m * t, d = 3 * m * t * t, e = t * t * t;
   return {a * c[0].x + b * c[1].x + d * c[2].x + e * c[3].x,
@@ -184,12 +184,12 @@ TEST(AnchorEdit, SplittingKeepsTheShape) {
   ASSERT_TRUE(path_split_command(quad, 1, 0.5f));
   EXPECT_EQ(quad, (Path{M(0, 0), Q(5, 5, 10, 5), Q(15, 5, 20, 0)}));
 
-  const CubicPoints c{{{0, 0}, {0, 30}, {30, 30}, {40, 0}}};
+  const Cubic c{{0, 0}, {0, 30}, {30, 30}, {40, 0}};
   Path cubic{M(0, 0), C(0, 30, 30, 30, 40, 0)};
   ASSERT_TRUE(path_split_command(cubic, 1, 0.25f));
   ASSERT_EQ(cubic.size(), 3u);
-  const CubicPoints first{{{0, 0}, cubic[1].p[0], cubic[1].p[1], cubic[1].p[2]}};
-  const CubicPoints second{{cubic[1].p[2], cubic[2].p[0], cubic[2].p[1], cubic[2].p[2]}};
+  const Cubic first{{0, 0}, cubic[1].p[0], cubic[1].p[1], cubic[1].p[2]};
+  const Cubic second{cubic[1].p[2], cubic[2].p[0], cubic[2].p[1], cubic[2].p[2]};
   for (float u : {0.0f, 0.3f, 0.7f, 1.0f}) {
     const Vec2 a = bezier(first, u);
     const Vec2 want_a = bezier(c, 0.25f * u);
@@ -235,11 +235,11 @@ TEST(AnchorEdit, EndPointsSkipClose) {
 }
 
 TEST(MergeCubicPair, HalvesOfOneCubicJoinAlongItsEndTangents) {
-  const CubicPoints whole{{{0, 0}, {10, 40}, {50, 40}, {60, 0}}};
+  const Cubic whole{{0, 0}, {10, 40}, {50, 40}, {60, 0}};
   Path p{M(0, 0), C(10, 40, 50, 40, 60, 0)};
   ASSERT_TRUE(path_split_command(p, 1, 0.5f));
-  const CubicPoints a{{{0, 0}, p[1].p[0], p[1].p[1], p[1].p[2]}};
-  const CubicPoints b{{p[1].p[2], p[2].p[0], p[2].p[1], p[2].p[2]}};
+  const Cubic a{{0, 0}, p[1].p[0], p[1].p[1], p[1].p[2]};
+  const Cubic b{p[1].p[2], p[2].p[0], p[2].p[1], p[2].p[2]};
   const auto joined = merge_cubic_pair(a, b);
   ASSERT_TRUE(joined);
   EXPECT_EQ((*joined)[0], whole[0]);
@@ -259,8 +259,8 @@ TEST(MergeCubicPair, HalvesOfOneCubicJoinAlongItsEndTangents) {
 
 TEST(MergeCubicPair, EdgeCases) {
   // Collinear lines with handles on the line: the handles stay on it.
-  const auto line = merge_cubic_pair({{{0, 0}, {10, 0}, {20, 0}, {30, 0}}},
-                                     {{{30, 0}, {40, 0}, {50, 0}, {60, 0}}});
+  const auto line =
+      merge_cubic_pair({{0, 0}, {10, 0}, {20, 0}, {30, 0}}, {{30, 0}, {40, 0}, {50, 0}, {60, 0}});
   ASSERT_TRUE(line);
   EXPECT_EQ((*line)[1].y, 0.0f);
   EXPECT_EQ((*line)[2].y, 0.0f);
@@ -269,25 +269,25 @@ TEST(MergeCubicPair, EdgeCases) {
 
   // All eight points equal: the straight cubic at that point.
   const Vec2 q{3, 4};
-  const auto dot = merge_cubic_pair({{q, q, q, q}}, {{q, q, q, q}});
+  const auto dot = merge_cubic_pair({q, q, q, q}, {q, q, q, q});
   ASSERT_TRUE(dot);
-  EXPECT_EQ(*dot, (CubicPoints{{q, q, q, q}}));
+  EXPECT_EQ(*dot, (Cubic{q, q, q, q}));
 
   // Handles on P0: the start tangent comes from P1 − P0, here straight up.
-  const auto up = merge_cubic_pair({{{0, 0}, {0, 0}, {0, 0}, {0, 10}}},
-                                   {{{0, 10}, {0, 15}, {5, 20}, {10, 20}}});
+  const auto up =
+      merge_cubic_pair({{0, 0}, {0, 0}, {0, 0}, {0, 10}}, {{0, 10}, {0, 15}, {5, 20}, {10, 20}});
   ASSERT_TRUE(up);
   EXPECT_NEAR((*up)[1].x, 0, 1e-5f);
   EXPECT_GT((*up)[1].y, 0);
 
   // A sharp joint (both joint handles on the joint) still joins.
-  EXPECT_TRUE(merge_cubic_pair({{{0, 0}, {5, 5}, {10, 0}, {10, 0}}},
-                               {{{10, 0}, {10, 0}, {15, -5}, {20, 0}}}));
+  EXPECT_TRUE(
+      merge_cubic_pair({{0, 0}, {5, 5}, {10, 0}, {10, 0}}, {{10, 0}, {10, 0}, {15, -5}, {20, 0}}));
 
   EXPECT_FALSE(
-      merge_cubic_pair({{{0, 0}, {kNaN, 0}, {2, 0}, {3, 0}}}, {{{3, 0}, {4, 0}, {5, 0}, {6, 0}}}));
+      merge_cubic_pair({{0, 0}, {kNaN, 0}, {2, 0}, {3, 0}}, {{3, 0}, {4, 0}, {5, 0}, {6, 0}}));
   EXPECT_FALSE(
-      merge_cubic_pair({{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, {{{3, 0}, {4, 0}, {5, 0}, {6, kNaN}}}));
+      merge_cubic_pair({{0, 0}, {1, 0}, {2, 0}, {3, 0}}, {{3, 0}, {4, 0}, {5, 0}, {6, kNaN}}));
 }
 
 TEST(MergeCubicPair, FirstLongDirection) {

@@ -35,8 +35,8 @@ TEST(CubicRun, StraightLineIsOneSegmentWithThirdsAndHalfAsManySamplesAsUnits) {
   const auto run = path_to_cubics(Path{M(0, 0), L(100, 0)});
   ASSERT_TRUE(run);
   ASSERT_EQ(run->segments.size(), 1u);
-  const CubicSegment& s = run->segments[0];
-  EXPECT_EQ(s.command, 1u);
+  EXPECT_EQ(run->segments[0].command, 1u);
+  const Cubic& s = run->segments[0].curve;
   EXPECT_NEAR(s.c1.x, 33.333f, 1e-3f);
   EXPECT_NEAR(s.c2.x, 66.667f, 1e-3f);
   EXPECT_EQ(s.c1.y, 0.0f);
@@ -85,7 +85,7 @@ TEST(CubicRun, SegmentsAndWhatGivesNone) {
 TEST(CubicRun, QuadraticIsRaisedWithTwoThirdControls) {
   const auto run = path_to_cubics(Path{M(0, 0), Q(6, 9, 12, 0)});
   ASSERT_TRUE(run);
-  const CubicSegment& s = run->segments[0];
+  const Cubic& s = run->segments[0].curve;
   EXPECT_NEAR(s.c1.x, 4.0f, 1e-5f);
   EXPECT_NEAR(s.c1.y, 6.0f, 1e-5f);
   EXPECT_NEAR(s.c2.x, 8.0f, 1e-5f);
@@ -163,8 +163,8 @@ TEST(CubicRun, TailFromLength) {
   ASSERT_EQ(whole->size(), 5u);
   EXPECT_EQ((*whole)[0], M(0, 0));
   for (std::size_t k = 0; k < 4; ++k) {
-    const CubicSegment& s = run->segments[k];
-    EXPECT_EQ((*whole)[k + 1], PathCmd::cubic_to(s.c1, s.c2, s.end)) << k;
+    const Cubic& s = run->segments[k].curve;
+    EXPECT_EQ((*whole)[k + 1], PathCmd::cubic_to(s.c1, s.c2, s.p3)) << k;
   }
 
   // Half way along the second side: a MoveTo there and the half segment.

@@ -355,7 +355,7 @@ TEST(EnvelopeWarpSegment, HalvesAtMostTenTimesDeep) {
   EnvelopeNet net = envelope_from_box(kBox);
   net.at(1, 1) = {400, -300};
   net.at(2, 2) = {-300, 400};
-  const EnvelopeSegment seg{Vec2{0, 0}, Vec2{30, 90}, Vec2{70, 10}, Vec2{100, 100}};
+  const Cubic seg{Vec2{0, 0}, Vec2{30, 90}, Vec2{70, 10}, Vec2{100, 100}};
   struct Case {
     int depth;
     std::size_t pieces;
@@ -371,7 +371,7 @@ TEST(EnvelopeWarpSegment, HalvesAtMostTenTimesDeep) {
 }
 
 TEST(EnvelopeSegmentIsFlat, StraightOnlyWhereTheNetKeepsLinesStraight) {
-  const EnvelopeSegment line{Vec2{10, 50}, Vec2{40, 50}, Vec2{70, 50}, Vec2{100, 50}};
+  const Cubic line{Vec2{10, 50}, Vec2{40, 50}, Vec2{70, 50}, Vec2{100, 50}};
   EXPECT_TRUE(envelope_segment_is_flat(line, affine_net(), kBox, 1e-3));
   EXPECT_FALSE(envelope_segment_is_flat(line, bent_net(), kBox, 0.05));
   // A generous tolerance swallows the bend.

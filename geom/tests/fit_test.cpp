@@ -434,7 +434,7 @@ TEST(FitPolylinePointAlong, WalksClampsAndWraps) {
 
 TEST(FitCubicWithTangents, RecoversACubicAndFallsBackToChordThirds) {
   // Samples of a known cubic at their true parameters fit back to it.
-  const FitCubic truth{{Point64{0, 0}, Point64{30, 40}, Point64{70, 40}, Point64{100, 0}}};
+  const Cubic64 truth{Point64{0, 0}, Point64{30, 40}, Point64{70, 40}, Point64{100, 0}};
   std::vector<Point64> pts;
   std::vector<double> u;
   for (int i = 0; i <= 20; ++i) {
@@ -442,35 +442,35 @@ TEST(FitCubicWithTangents, RecoversACubicAndFallsBackToChordThirds) {
     const double w[4] = {v * v * v, 3 * s * v * v, 3 * s * s * v, s * s * s};
     Point64 p{};
     for (int k = 0; k < 4; ++k)
-      p = p + truth.p[k] * w[k];
+      p = p + truth[k] * w[k];
     pts.push_back(p);
     u.push_back(s);
   }
   const double l = 50;  // |(30, 40)|
-  const FitCubic got = fit_cubic_with_tangents(pts, u, {30 / l, 40 / l}, {-30 / l, 40 / l});
+  const Cubic64 got = fit_cubic_with_tangents(pts, u, {30 / l, 40 / l}, {-30 / l, 40 / l});
   for (int k = 0; k < 4; ++k) {
-    EXPECT_NEAR(got.p[k].x, truth.p[k].x, 1e-9) << k;
-    EXPECT_NEAR(got.p[k].y, truth.p[k].y, 1e-9) << k;
+    EXPECT_NEAR(got[k].x, truth[k].x, 1e-9) << k;
+    EXPECT_NEAR(got[k].y, truth[k].y, 1e-9) << k;
   }
   // Zero tangents make the system singular: handles a third of the chord
   // along them, so both sit on the ends.
-  const FitCubic flat = fit_cubic_with_tangents(pts, u, {0, 0}, {0, 0});
-  EXPECT_EQ(flat.p[1], pts.front());
-  EXPECT_EQ(flat.p[2], pts.back());
+  const Cubic64 flat = fit_cubic_with_tangents(pts, u, {0, 0}, {0, 0});
+  EXPECT_EQ(flat.c1, pts.front());
+  EXPECT_EQ(flat.c2, pts.back());
   // Tangents pointing away from the samples give negative handles: chord
   // thirds along the tangents instead.
-  const FitCubic away = fit_cubic_with_tangents(pts, u, {0, -1}, {0, -1});
-  EXPECT_NEAR(away.p[1].y, -100.0 / 3, 1e-9);
-  EXPECT_NEAR(away.p[2].y, -100.0 / 3, 1e-9);
+  const Cubic64 away = fit_cubic_with_tangents(pts, u, {0, -1}, {0, -1});
+  EXPECT_NEAR(away.c1.y, -100.0 / 3, 1e-9);
+  EXPECT_NEAR(away.c2.y, -100.0 / 3, 1e-9);
 }
 
 TEST(FitCubicRecursive, TwoPointsAndDepthLimitTakeChordThirds) {
   const std::vector<Point64> two{{0, 0}, {9, 0}};
-  std::vector<FitCubic> out;
+  std::vector<Cubic64> out;
   fit_cubic_recursive(two, {1, 0}, {-1, 0}, 1e-6, out, 0);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].p[1], (Point64{3, 0}));
-  EXPECT_EQ(out[0].p[2], (Point64{6, 0}));
+  EXPECT_EQ(out[0].c1, (Point64{3, 0}));
+  EXPECT_EQ(out[0].c2, (Point64{6, 0}));
 
   // A zigzag far beyond the tolerance, fitted at the depth limit: one piece.
   std::vector<Point64> zig;
@@ -479,16 +479,16 @@ TEST(FitCubicRecursive, TwoPointsAndDepthLimitTakeChordThirds) {
   out.clear();
   fit_cubic_recursive(zig, {1, 0}, {-1, 0}, 1e-4, out, kFitMaxDepth);
   ASSERT_EQ(out.size(), 1u);
-  EXPECT_EQ(out[0].p[1], (Point64{10, 0}));
+  EXPECT_EQ(out[0].c1, (Point64{10, 0}));
   // Below the limit it splits until every sample is met: consecutive pieces
   // join, and every sample is an end point.
   out.clear();
   fit_cubic_recursive(zig, {1, 0}, {-1, 0}, 1e-4, out, 0);
   ASSERT_GT(out.size(), 1u);
-  EXPECT_EQ(out.front().p[0], zig.front());
-  EXPECT_EQ(out.back().p[3], zig.back());
+  EXPECT_EQ(out.front().p0, zig.front());
+  EXPECT_EQ(out.back().p3, zig.back());
   for (std::size_t k = 1; k < out.size(); ++k)
-    EXPECT_EQ(out[k].p[0], out[k - 1].p[3]);
+    EXPECT_EQ(out[k].p0, out[k - 1].p3);
 
   out.clear();
   fit_cubic_recursive(std::vector<Point64>{{1, 1}}, {1, 0}, {-1, 0}, 1, out, 0);

@@ -36,7 +36,8 @@ TEST(PlanarCurves, SubSegmentFollowsTheCurveAndReversesForDescendingRange) {
   const Cubic64 fwd = cubic_sub_segment(kCurve, 0.3, 0.7);
   // The piece is the same curve: its point at s is the cubic's at 0.3 + 0.4 s.
   for (double s : {0.0, 0.25, 0.5, 1.0}) {
-    expect_near(cubic_point_at(fwd, s), cubic_point_at(kCurve, 0.3 + 0.4 * s), 1e-12);
+    expect_near(cubic_point_exact_ends(fwd, s), cubic_point_exact_ends(kCurve, 0.3 + 0.4 * s),
+                1e-12);
   }
   const Cubic64 back = cubic_sub_segment(kCurve, 0.7, 0.3);
   EXPECT_EQ(back.p0, fwd.p3);
@@ -47,8 +48,8 @@ TEST(PlanarCurves, SubSegmentFollowsTheCurveAndReversesForDescendingRange) {
 
 TEST(PlanarCurves, PointAtEndsIsExact) {
   const Cubic64 c{{0.1, 0.7}, {1, 3}, {4, -2}, {5.3, 1.9}};
-  EXPECT_EQ(cubic_point_at(c, 0.0), c.p0);
-  EXPECT_EQ(cubic_point_at(c, 1.0), c.p3);
+  EXPECT_EQ(cubic_point_exact_ends(c, 0.0), c.p0);
+  EXPECT_EQ(cubic_point_exact_ends(c, 1.0), c.p3);
 }
 
 TEST(PlanarCurves, NearestPoint) {
@@ -81,7 +82,7 @@ TEST(PlanarCurves, NearestPointOnCurveBeatsEverySample) {
   const Point64 q{2.5, 2.0};
   const NearestOnEdge n = edge_nearest_point(kCurve, false, q.x, q.y);
   for (int k = 0; k <= 1000; ++k) {
-    const Point64 p = cubic_point_at(kCurve, k / 1000.0);
+    const Point64 p = cubic_point_exact_ends(kCurve, k / 1000.0);
     EXPECT_LE(n.distance, std::hypot(p.x - q.x, p.y - q.y) + 1e-9);
   }
 }
