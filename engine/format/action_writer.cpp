@@ -80,11 +80,10 @@ void write_event_handler(DocJsonWriter& w, const EventHandler& handler) {
 
 void write_frame_script(DocJsonWriter& w, const FrameScript& script) {
   w.begin_object();
+  w.key(kFrameScriptNames[script.index()]);
   if (const auto* actions = std::get_if<std::vector<Action>>(&script)) {
-    w.key("actions");
     write_actions(w, *actions);
   } else if (const auto* plugin = std::get_if<PluginScript>(&script)) {
-    w.key("plugin");
     w.begin_object();
     w.field_string("id", plugin->id);
     w.field_string("entry", plugin->entry);
@@ -93,7 +92,6 @@ void write_frame_script(DocJsonWriter& w, const FrameScript& script) {
     const Shared<SourceScript>& held = std::get<Shared<SourceScript>>(script);
     static const SourceScript kEmpty;
     const SourceScript& source = held ? *held : kEmpty;
-    w.key("source");
     w.begin_object();
     w.field_name("language", kScriptLanguageNames, source.language);
     w.field_string("text", source.text);

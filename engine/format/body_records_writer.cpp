@@ -22,15 +22,13 @@ void write_ramp(DocJsonWriter& w, const std::vector<GradientStop>& stops, Spread
 
 void write_swatch_paint(DocJsonWriter& w, const SwatchPaint& paint) {
   w.begin_object();
+  w.field_string("type", kSwatchPaintNames[paint.index()]);
   if (const auto* solid = std::get_if<SwatchSolid>(&paint)) {
-    w.field_string("type", "solid");
     w.key("color");
     write_rgba(w, solid->color);
   } else if (const auto* linear = std::get_if<SwatchLinear>(&paint)) {
-    w.field_string("type", "linear");
     write_ramp(w, linear->stops, linear->spread, linear->linear_rgb);
   } else if (const auto* radial = std::get_if<SwatchRadial>(&paint)) {
-    w.field_string("type", "radial");
     write_ramp(w, radial->stops, radial->spread, radial->linear_rgb);
     w.field_f32_unless("focal", radial->focal, 0);
   }

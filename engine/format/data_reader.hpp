@@ -19,9 +19,6 @@ std::vector<Shared<DataTable>> doc_read_data_tables(Cursor& c);
 std::vector<DataColumn> doc_read_data_columns(Cursor& c);
 // Each cell a number, or null for a gap.
 std::vector<std::optional<double>> doc_read_column_values(Cursor& c);
-std::optional<double> doc_json_read_opt_f64(Cursor& c);
 std::vector<Binding> doc_read_bindings(Cursor& c);
-BindingProperty doc_read_binding_property(Cursor& c);
-BindingInterp doc_read_binding_interp(Cursor& c);
 
 }  // namespace kestrova

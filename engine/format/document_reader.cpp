@@ -6,6 +6,7 @@
 #include "doc/sanitize.hpp"
 #include "engine/format/data_reader.hpp"
 #include "engine/format/ease_reader.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/library_reader.hpp"
 #include "engine/format/media_reader.hpp"
 #include "engine/format/paint_reader.hpp"
@@ -34,38 +35,26 @@ class PathTableNone {
   }
 };
 
+// Every key but `timeline` is the document's own.
+constexpr auto kDoc = &DocumentBody::document;
+
 constexpr RecordSpec<DocumentBody, 14> kDocumentFileSpec{
     "struct DocumentFile",
     {{
-        {"stage", false, [](Cursor& c, DocumentBody& b) { b.document.stage = doc_read_stage(c); }},
-        {"scenes", false,
-         [](Cursor& c, DocumentBody& b) { b.document.scenes = doc_read_scenes(c); }},
-        {"timeline", false,
-         [](Cursor& c, DocumentBody& b) { b.legacy_timeline = doc_read_opt_timeline(c); }},
-        {"library", false,
-         [](Cursor& c, DocumentBody& b) { b.document.library = doc_read_symbols(c); }},
-        {"bitmaps", false,
-         [](Cursor& c, DocumentBody& b) { b.document.bitmaps = doc_read_bitmaps(c); }},
-        {"sounds", false,
-         [](Cursor& c, DocumentBody& b) { b.document.sounds = doc_read_sounds(c); }},
-        {"library_tree", false,
-         [](Cursor& c, DocumentBody& b) { b.document.library_tree = doc_read_library_tree(c); }},
-        {"document_class", false,
-         [](Cursor& c, DocumentBody& b) { b.document.document_class = doc_json_read_string(c); }},
-        {"publish", false,
-         [](Cursor& c, DocumentBody& b) { b.document.publish = doc_read_publish_profile(c); }},
-        {"swatches", false,
-         [](Cursor& c, DocumentBody& b) {
-           b.document.swatches = Shared<std::vector<Swatch>>::make(doc_read_swatches(c));
-         }},
-        {"aids", false, [](Cursor& c, DocumentBody& b) { b.document.aids = doc_read_aids(c); }},
-        {"eases", false,
-         [](Cursor& c, DocumentBody& b) {
-           b.document.eases = Shared<std::vector<SavedEase>>::make(doc_read_saved_ease(c));
-         }},
-        {"data", false, [](Cursor& c, DocumentBody& b) { b.document.data = doc_read_data_set(c); }},
-        {"next_id", false,
-         [](Cursor& c, DocumentBody& b) { b.document.next_id = doc_json_read_u64(c); }},
+        field<kDoc, &Document::stage, doc_read_stage>("stage"),
+        field<kDoc, &Document::scenes, doc_read_scenes>("scenes"),
+        field<&DocumentBody::legacy_timeline, doc_read_opt_timeline>("timeline"),
+        field<kDoc, &Document::library, doc_read_symbols>("library"),
+        field<kDoc, &Document::bitmaps, doc_read_bitmaps>("bitmaps"),
+        field<kDoc, &Document::sounds, doc_read_sounds>("sounds"),
+        field<kDoc, &Document::library_tree, doc_read_library_tree>("library_tree"),
+        field<kDoc, &Document::document_class>("document_class"),
+        field<kDoc, &Document::publish, doc_read_publish_profile>("publish"),
+        field<kDoc, &Document::swatches, doc_read_swatches>("swatches"),
+        field<kDoc, &Document::aids, doc_read_aids>("aids"),
+        field<kDoc, &Document::eases, doc_read_saved_ease>("eases"),
+        field<kDoc, &Document::data, doc_read_data_set>("data"),
+        field<kDoc, &Document::next_id>("next_id"),
     }},
 };
 

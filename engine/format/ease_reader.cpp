@@ -6,6 +6,7 @@
 
 #include "doc/custom_ease.hpp"
 #include "doc/ease_points.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/record_reader.hpp"
 #include "engine/format/value_readers.hpp"
@@ -22,35 +23,35 @@ struct CustomEaseFile {
 constexpr RecordSpec<CustomEaseFile, 1> kCustomSpec{
     "struct CustomEaseFile",
     {{
-        {"points", false, [](Cursor& c, CustomEaseFile& f) { f.points = doc_read_ease_points(c); }},
+        field<&CustomEaseFile::points, doc_read_ease_points>("points"),
     }},
 };
 
 constexpr RecordSpec<SampledEase, 4> kSampledSpec{
     "struct SampledEaseFile",
     {{
-        {"name", false, [](Cursor& c, SampledEase& s) { s.name = doc_json_read_string(c); }},
-        {"plugin", false, [](Cursor& c, SampledEase& s) { s.plugin = doc_json_read_string(c); }},
-        {"ease", false, [](Cursor& c, SampledEase& s) { s.ease = doc_json_read_string(c); }},
-        {"values", false, [](Cursor& c, SampledEase& s) { s.values = doc_read_sampled_values(c); }},
+        field<&SampledEase::name>("name"),
+        field<&SampledEase::plugin>("plugin"),
+        field<&SampledEase::ease>("ease"),
+        field<&SampledEase::values, doc_read_sampled_values>("values"),
     }},
 };
 
 constexpr RecordSpec<EasePoint, 4> kEasePointSpec{
     "struct EasePoint",
     {{
-        {"at", true, [](Cursor& c, EasePoint& p) { p.at = doc_read_vec2(c); }},
-        {"in", false, [](Cursor& c, EasePoint& p) { p.in = doc_read_vec2(c); }},
-        {"out", false, [](Cursor& c, EasePoint& p) { p.out = doc_read_vec2(c); }},
-        {"smooth", false, [](Cursor& c, EasePoint& p) { p.smooth = doc_json_read_bool(c); }},
+        field<&EasePoint::at>("at", kRequired),
+        field<&EasePoint::in>("in"),
+        field<&EasePoint::out>("out"),
+        field<&EasePoint::smooth>("smooth"),
     }},
 };
 
 constexpr RecordSpec<SavedEase, 2> kSavedEaseSpec{
     "struct SavedEase",
     {{
-        {"name", true, [](Cursor& c, SavedEase& s) { s.name = doc_json_read_string(c); }},
-        {"ease", true, [](Cursor& c, SavedEase& s) { s.ease = doc_read_easing(c); }},
+        field<&SavedEase::name>("name", kRequired),
+        field<&SavedEase::ease, doc_read_easing>("ease", kRequired),
     }},
 };
 
@@ -111,13 +112,7 @@ Easing doc_read_easing(Cursor& c) {
 }
 
 std::vector<EasePoint> doc_read_ease_points(Cursor& c) {
-  std::vector<EasePoint> points;
-  read_list(c, [&](Cursor& c2) {
-    EasePoint p;
-    read_record<kEasePointSpec>(c2, p);
-    points.push_back(p);
-  });
-  return points;
+  return read_record_list<kEasePointSpec>(c);
 }
 
 std::vector<float> doc_read_sampled_values(Cursor& c) {
@@ -127,13 +122,7 @@ std::vector<float> doc_read_sampled_values(Cursor& c) {
 }
 
 std::vector<SavedEase> doc_read_saved_ease(Cursor& c) {
-  std::vector<SavedEase> eases;
-  read_list(c, [&](Cursor& c2) {
-    SavedEase e;
-    read_record<kSavedEaseSpec>(c2, e);
-    eases.push_back(std::move(e));
-  });
-  return eases;
+  return read_record_list<kSavedEaseSpec>(c);
 }
 
 std::expected<Vec2, ReadError> doc_read_vec2_value(const Json& value) {

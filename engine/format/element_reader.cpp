@@ -1,6 +1,8 @@
 #include "engine/format/element_reader.hpp"
 
 #include "doc/filter_params.hpp"
+#include "engine/format/color_effect_record.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/filter_reader.hpp"
 #include "engine/format/layer_reader.hpp"
 #include "engine/format/name_lists.hpp"
@@ -8,8 +10,6 @@
 #include "engine/format/script_reader.hpp"
 #include "engine/format/shape_reader.hpp"
 #include "engine/format/text_block_reader.hpp"
-#include "engine/format/value_readers.hpp"
-#include "engine/format/wire.hpp"
 
 namespace kestrova {
 namespace {
@@ -17,55 +17,44 @@ namespace {
 constexpr RecordSpec<Element, 5> kElementSpec{
     "struct Element",
     {{
-        {"id", true, [](Cursor& c, Element& e) { e.id = doc_json_read_u64(c); }},
-        {"name", false, [](Cursor& c, Element& e) { e.name = doc_json_read_string(c); }},
-        {"transform", false, [](Cursor& c, Element& e) { e.transform = doc_read_affine(c); }},
-        {"color", false, [](Cursor& c, Element& e) { e.color = doc_read_wire(c); }},
-        {"kind", true, [](Cursor& c, Element& e) { doc_read_element_kind(c, e.kind); }},
+        field<&Element::id>("id", kRequired),
+        field<&Element::name>("name"),
+        field<&Element::transform>("transform"),
+        field<&Element::color, doc_read_wire>("color"),
+        field<&Element::kind, doc_read_element_kind>("kind", kRequired),
     }},
 };
 
 constexpr RecordSpec<SymbolInstance, 7> kSymbolInstanceSpec{
     "struct variant ElementKind::Symbol",
     {{
-        {"symbol", true, [](Cursor& c, SymbolInstance& s) { s.symbol = doc_json_read_u64(c); }},
-        {"loop_mode", false,
-         [](Cursor& c, SymbolInstance& s) { s.loop_mode = doc_read_loop_mode(c); }},
-        {"first_frame", false,
-         [](Cursor& c, SymbolInstance& s) { s.first_frame = doc_json_read_u32(c); }},
-        {"blend", false, [](Cursor& c, SymbolInstance& s) { s.blend = doc_read_blend_mode(c); }},
-        {"filters", false,
-         [](Cursor& c, SymbolInstance& s) { s.filters = doc_read_filter_entries(c); }},
-        {"events", false,
-         [](Cursor& c, SymbolInstance& s) { s.events = doc_read_event_handlers(c); }},
-        {"pivot", false,
-         [](Cursor& c, SymbolInstance& s) {
-           if (c.take_null()) {
-             s.pivot.reset();
-           } else {
-             s.pivot = doc_read_vec2(c);
-           }
-         }},
+        field<&SymbolInstance::symbol>("symbol", kRequired),
+        field<&SymbolInstance::loop_mode, unit_enum<kLoopModeNames>>("loop_mode"),
+        field<&SymbolInstance::first_frame>("first_frame"),
+        field<&SymbolInstance::blend, unit_enum<kBlendModeNames>>("blend"),
+        field<&SymbolInstance::filters, doc_read_filter_entries>("filters"),
+        field<&SymbolInstance::events, doc_read_event_handlers>("events"),
+        field<&SymbolInstance::pivot>("pivot"),
     }},
 };
 
 constexpr RecordSpec<Group, 1> kGroupSpec{
     "struct variant ElementKind::Group",
     {{
-        {"members", false, [](Cursor& c, Group& g) { g.members = doc_read_timeline(c); }},
+        field<&Group::members, doc_read_timeline>("members"),
     }},
 };
 
 constexpr RecordSpec<Wire, 7> kWireSpec{
     "struct Wire",
     {{
-        {"alpha", false, [](Cursor& c, Wire& w) { w.alpha = doc_json_read_f32(c); }},
-        {"tint", false, [](Cursor& c, Wire& w) { w.tint = doc_read_rgba(c); }},
-        {"tint_amount", false, [](Cursor& c, Wire& w) { w.tint_amount = doc_json_read_f32(c); }},
-        {"style", false, [](Cursor& c, Wire& w) { w.style = doc_json_read_opt_string(c); }},
-        {"brightness", false, [](Cursor& c, Wire& w) { w.brightness = doc_json_read_opt_f32(c); }},
-        {"multiply", false, [](Cursor& c, Wire& w) { w.multiply = doc_json_read_opt_f32x4(c); }},
-        {"offset", false, [](Cursor& c, Wire& w) { w.offset = doc_json_read_opt_f32x4(c); }},
+        field<&Wire::alpha>("alpha"),
+        field<&Wire::tint>("tint"),
+        field<&Wire::tint_amount>("tint_amount"),
+        field<&Wire::style>("style"),
+        field<&Wire::brightness>("brightness"),
+        field<&Wire::multiply>("multiply"),
+        field<&Wire::offset>("offset"),
     }},
 };
 
@@ -78,8 +67,7 @@ constexpr RecordSpec<Wire, 7> kWireSpec{
 }  // namespace
 
 std::vector<Shared<Element>> doc_read_elements(Cursor& c) {
-  return read_shared_list<Element>(
-      c, [](Cursor& c2, Element& e) { read_record<kElementSpec>(c2, e); });
+  return read_shared_record_list<kElementSpec>(c);
 }
 
 void doc_read_element_kind(Cursor& c, ElementKind& out) {

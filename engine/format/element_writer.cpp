@@ -4,13 +4,13 @@
 
 #include "doc/filter_params.hpp"
 #include "engine/format/action_writer.hpp"
+#include "engine/format/color_effect_writer.hpp"
 #include "engine/format/doc_json_writer.hpp"
 #include "engine/format/filter_writer.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/shape_writer.hpp"
 #include "engine/format/text_block_writer.hpp"
 #include "engine/format/timeline_writer.hpp"
-#include "engine/format/wire_writer.hpp"
 
 namespace kestrova {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "doc/filter_params.hpp"
 #include "engine/format/buffered_value.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/paint_reader.hpp"
 #include "engine/format/record_reader.hpp"
-#include "engine/format/value_readers.hpp"
 
 namespace kestrova {
 namespace {
@@ -23,85 +23,59 @@ FilterSide read_side(Cursor& c) {
   return static_cast<FilterSide>(doc_read_unit_variant(c, kBevelSideNames));
 }
 
-// One reader per value kind, aimed at a member.
-template <class T, float T::*M>
-void f32_at(Cursor& c, T& f) {
-  f.*M = doc_json_read_f32(c);
-}
-template <class T, bool T::*M>
-void bool_at(Cursor& c, T& f) {
-  f.*M = doc_json_read_bool(c);
-}
-template <class T, Rgba T::*M>
-void rgba_at(Cursor& c, T& f) {
-  f.*M = doc_read_rgba(c);
-}
-template <class T>
-void quality_at(Cursor& c, T& f) {
-  f.quality = doc_json_read_u8(c);
-}
-template <class T>
-void side_at(Cursor& c, T& f) {
-  f.side = read_side(c);
-}
-template <class T>
-void stops_at(Cursor& c, T& f) {
-  f.stops = doc_read_gradient_stops(c);
-}
-
 // The kinds' keys in their declaration order; every key is defaulted, the
 // record starting from its kind's defaults.
 constexpr RecordSpec<BlurFilter, 3> kBlurSpec{
     "struct BlurFilter",
     {{
-        {"blur_x", false, f32_at<BlurFilter, &BlurFilter::blur_x>},
-        {"blur_y", false, f32_at<BlurFilter, &BlurFilter::blur_y>},
-        {"quality", false, quality_at<BlurFilter>},
+        field<&BlurFilter::blur_x>("blur_x"),
+        field<&BlurFilter::blur_y>("blur_y"),
+        field<&BlurFilter::quality>("quality"),
     }},
 };
 
 constexpr RecordSpec<DropShadowFilter, 10> kDropShadowSpec{
     "struct DropShadowFilter",
     {{
-        {"blur_x", false, f32_at<DropShadowFilter, &DropShadowFilter::blur_x>},
-        {"blur_y", false, f32_at<DropShadowFilter, &DropShadowFilter::blur_y>},
-        {"strength", false, f32_at<DropShadowFilter, &DropShadowFilter::strength>},
-        {"quality", false, quality_at<DropShadowFilter>},
-        {"angle", false, f32_at<DropShadowFilter, &DropShadowFilter::angle>},
-        {"distance", false, f32_at<DropShadowFilter, &DropShadowFilter::distance>},
-        {"color", false, rgba_at<DropShadowFilter, &DropShadowFilter::color>},
-        {"inner", false, bool_at<DropShadowFilter, &DropShadowFilter::inner>},
-        {"knockout", false, bool_at<DropShadowFilter, &DropShadowFilter::knockout>},
-        {"hide_object", false, bool_at<DropShadowFilter, &DropShadowFilter::hide_object>},
+        field<&DropShadowFilter::blur_x>("blur_x"),
+        field<&DropShadowFilter::blur_y>("blur_y"),
+        field<&DropShadowFilter::strength>("strength"),
+        field<&DropShadowFilter::quality>("quality"),
+        field<&DropShadowFilter::angle>("angle"),
+        field<&DropShadowFilter::distance>("distance"),
+        field<&DropShadowFilter::color>("color"),
+        field<&DropShadowFilter::inner>("inner"),
+        field<&DropShadowFilter::knockout>("knockout"),
+        field<&DropShadowFilter::hide_object>("hide_object"),
     }},
 };
 
 constexpr RecordSpec<GlowFilter, 7> kGlowSpec{
     "struct GlowFilter",
     {{
-        {"blur_x", false, f32_at<GlowFilter, &GlowFilter::blur_x>},
-        {"blur_y", false, f32_at<GlowFilter, &GlowFilter::blur_y>},
-        {"strength", false, f32_at<GlowFilter, &GlowFilter::strength>},
-        {"quality", false, quality_at<GlowFilter>},
-        {"color", false, rgba_at<GlowFilter, &GlowFilter::color>},
-        {"inner", false, bool_at<GlowFilter, &GlowFilter::inner>},
-        {"knockout", false, bool_at<GlowFilter, &GlowFilter::knockout>},
+        field<&GlowFilter::blur_x>("blur_x"),
+        field<&GlowFilter::blur_y>("blur_y"),
+        field<&GlowFilter::strength>("strength"),
+        field<&GlowFilter::quality>("quality"),
+        field<&GlowFilter::color>("color"),
+        field<&GlowFilter::inner>("inner"),
+        field<&GlowFilter::knockout>("knockout"),
     }},
 };
 
 constexpr RecordSpec<BevelFilter, 10> kBevelSpec{
     "struct BevelFilter",
     {{
-        {"blur_x", false, f32_at<BevelFilter, &BevelFilter::blur_x>},
-        {"blur_y", false, f32_at<BevelFilter, &BevelFilter::blur_y>},
-        {"strength", false, f32_at<BevelFilter, &BevelFilter::strength>},
-        {"quality", false, quality_at<BevelFilter>},
-        {"angle", false, f32_at<BevelFilter, &BevelFilter::angle>},
-        {"distance", false, f32_at<BevelFilter, &BevelFilter::distance>},
-        {"shadow_color", false, rgba_at<BevelFilter, &BevelFilter::shadow_color>},
-        {"highlight_color", false, rgba_at<BevelFilter, &BevelFilter::highlight_color>},
-        {"side", false, side_at<BevelFilter>},
-        {"knockout", false, bool_at<BevelFilter, &BevelFilter::knockout>},
+        field<&BevelFilter::blur_x>("blur_x"),
+        field<&BevelFilter::blur_y>("blur_y"),
+        field<&BevelFilter::strength>("strength"),
+        field<&BevelFilter::quality>("quality"),
+        field<&BevelFilter::angle>("angle"),
+        field<&BevelFilter::distance>("distance"),
+        field<&BevelFilter::shadow_color>("shadow_color"),
+        field<&BevelFilter::highlight_color>("highlight_color"),
+        field<&BevelFilter::side, read_side>("side"),
+        field<&BevelFilter::knockout>("knockout"),
     }},
 };
 
@@ -109,15 +83,15 @@ template <class T>
 constexpr RecordSpec<T, 9> gradient_spec(std::string_view expecting) {
   return {expecting,
           {{
-              {"blur_x", false, f32_at<T, &T::blur_x>},
-              {"blur_y", false, f32_at<T, &T::blur_y>},
-              {"strength", false, f32_at<T, &T::strength>},
-              {"quality", false, quality_at<T>},
-              {"angle", false, f32_at<T, &T::angle>},
-              {"distance", false, f32_at<T, &T::distance>},
-              {"stops", false, stops_at<T>},
-              {"side", false, side_at<T>},
-              {"knockout", false, bool_at<T, &T::knockout>},
+              field<&T::blur_x>("blur_x"),
+              field<&T::blur_y>("blur_y"),
+              field<&T::strength>("strength"),
+              field<&T::quality>("quality"),
+              field<&T::angle>("angle"),
+              field<&T::distance>("distance"),
+              field<&T::stops, doc_read_gradient_stops>("stops"),
+              field<&T::side, read_side>("side"),
+              field<&T::knockout>("knockout"),
           }}};
 }
 constexpr auto kGradientGlowSpec = gradient_spec<GradientGlowFilter>("struct GradientGlowFilter");
@@ -127,10 +101,10 @@ constexpr auto kGradientBevelSpec =
 constexpr RecordSpec<AdjustColorFilter, 4> kAdjustColorSpec{
     "struct AdjustColorFilter",
     {{
-        {"brightness", false, f32_at<AdjustColorFilter, &AdjustColorFilter::brightness>},
-        {"contrast", false, f32_at<AdjustColorFilter, &AdjustColorFilter::contrast>},
-        {"saturation", false, f32_at<AdjustColorFilter, &AdjustColorFilter::saturation>},
-        {"hue", false, f32_at<AdjustColorFilter, &AdjustColorFilter::hue>},
+        field<&AdjustColorFilter::brightness>("brightness"),
+        field<&AdjustColorFilter::contrast>("contrast"),
+        field<&AdjustColorFilter::saturation>("saturation"),
+        field<&AdjustColorFilter::hue>("hue"),
     }},
 };
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/format/field_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/record_reader.hpp"
 
@@ -11,9 +12,9 @@ namespace {
 constexpr RecordSpec<EnvelopePoint, 3> kEnvelopePointSpec{
     "struct EnvelopePoint",
     {{
-        {"at", true, [](Cursor& c, EnvelopePoint& p) { p.at = doc_json_read_f64(c); }},
-        {"left", true, [](Cursor& c, EnvelopePoint& p) { p.left = doc_json_read_f32(c); }},
-        {"right", true, [](Cursor& c, EnvelopePoint& p) { p.right = doc_json_read_f32(c); }},
+        field<&EnvelopePoint::at>("at", kRequired),
+        field<&EnvelopePoint::left>("left", kRequired),
+        field<&EnvelopePoint::right>("right", kRequired),
     }},
 };
 
@@ -21,11 +22,11 @@ constexpr RecordSpec<EnvelopePoint, 3> kEnvelopePointSpec{
 constexpr RecordSpec<FrameSound, 5> kFrameSoundSpec{
     "struct FrameSound",
     {{
-        {"sound", true, [](Cursor& c, FrameSound& s) { s.sound = doc_json_read_u64(c); }},
-        {"sync", false, [](Cursor& c, FrameSound& s) { s.sync = doc_read_sound_sync(c); }},
-        {"repeat", false, [](Cursor& c, FrameSound& s) { s.repeat = doc_json_read_u32(c); }},
-        {"loop", false, [](Cursor& c, FrameSound& s) { s.loop = doc_json_read_bool(c); }},
-        {"effect", false, [](Cursor& c, FrameSound& s) { s.effect = doc_read_sound_effect(c); }},
+        field<&FrameSound::sound>("sound", kRequired),
+        field<&FrameSound::sync, unit_enum<kSoundSyncNames>>("sync"),
+        field<&FrameSound::repeat>("repeat"),
+        field<&FrameSound::loop>("loop"),
+        field<&FrameSound::effect, doc_read_sound_effect>("effect"),
     }},
 };
 
@@ -37,10 +38,6 @@ std::optional<FrameSound> doc_read_frame_sound(Cursor& c) {
   s.repeat = 1;
   read_record<kFrameSoundSpec>(c, s);
   return s;
-}
-
-SoundSync doc_read_sound_sync(Cursor& c) {
-  return static_cast<SoundSync>(doc_read_unit_variant(c, kSoundSyncNames));
 }
 
 SoundEffect doc_read_sound_effect(Cursor& c) {

@@ -12,7 +12,6 @@ class Cursor;
 
 // Null: none. Ids, repeats, levels and times are kept as written.
 std::optional<FrameSound> doc_read_frame_sound(Cursor& c);
-SoundSync doc_read_sound_sync(Cursor& c);
 SoundEffect doc_read_sound_effect(Cursor& c);
 
 }  // namespace kestrova

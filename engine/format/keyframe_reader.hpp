@@ -17,6 +17,5 @@ class Cursor;
 std::vector<Shared<Keyframe>> doc_read_keyframes(Cursor& c);
 // Null: none.
 std::optional<Tween> doc_read_tween(Cursor& c);
-TweenKind doc_read_tween_kind(Cursor& c);
 
 }  // namespace kestrova

@@ -15,8 +15,6 @@ class Cursor;
 Timeline doc_read_timeline(Cursor& c);
 // Each layer in its own shared record, in document order.
 std::vector<Shared<Layer>> doc_read_layers(Cursor& c);
-LayerKind doc_read_layer_kind(Cursor& c);
-MaskMode doc_read_mask_mode(Cursor& c);
 // In the order written: neither sorted nor checked for repeated frames.
 std::vector<DepthKey> doc_read_depth_keys(Cursor& c);
 

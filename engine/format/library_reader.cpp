@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/format/buffered_value.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/layer_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/record_reader.hpp"
@@ -18,32 +19,30 @@ namespace {
 constexpr RecordSpec<Symbol, 7> kSymbolSpec{
     "struct Symbol",
     {{
-        {"id", true, [](Cursor& c, Symbol& s) { s.id = doc_json_read_u64(c); }},
-        {"name", true, [](Cursor& c, Symbol& s) { s.name = doc_json_read_string(c); }},
-        {"kind", false, [](Cursor& c, Symbol& s) { s.kind = doc_read_symbol_kind(c); }},
-        {"linkage", false, [](Cursor& c, Symbol& s) { s.linkage = doc_read_linkage(c); }},
-        {"scale_grid", false, [](Cursor& c, Symbol& s) { s.scale_grid = doc_read_scale_grid(c); }},
-        {"scale_grid_kept", false,
-         [](Cursor& c, Symbol& s) { s.scale_grid_kept = doc_read_scale_grid(c); }},
-        {"timeline", true, [](Cursor& c, Symbol& s) { s.timeline = doc_read_timeline(c); }},
+        field<&Symbol::id>("id", kRequired),
+        field<&Symbol::name>("name", kRequired),
+        field<&Symbol::kind, unit_enum<kSymbolKindNames>>("kind"),
+        field<&Symbol::linkage, doc_read_linkage>("linkage"),
+        field<&Symbol::scale_grid, doc_read_scale_grid>("scale_grid"),
+        field<&Symbol::scale_grid_kept, doc_read_scale_grid>("scale_grid_kept"),
+        field<&Symbol::timeline, doc_read_timeline>("timeline", kRequired),
     }},
 };
 
 constexpr RecordSpec<LibraryFolder, 3> kFolderSpec{
     "struct LibraryFolder",
     {{
-        {"id", true, [](Cursor& c, LibraryFolder& f) { f.id = doc_json_read_u64(c); }},
-        {"name", true, [](Cursor& c, LibraryFolder& f) { f.name = doc_json_read_string(c); }},
-        {"parent", false, [](Cursor& c, LibraryFolder& f) { f.parent = doc_json_read_opt_u64(c); }},
+        field<&LibraryFolder::id>("id", kRequired),
+        field<&LibraryFolder::name>("name", kRequired),
+        field<&LibraryFolder::parent>("parent"),
     }},
 };
 
 constexpr RecordSpec<LibraryTree, 2> kTreeSpec{
     "struct LibraryTree",
     {{
-        {"folders", false,
-         [](Cursor& c, LibraryTree& t) { t.folders = doc_read_library_folders(c); }},
-        {"placed", false, [](Cursor& c, LibraryTree& t) { t.placed = doc_read_placed(c); }},
+        field<&LibraryTree::folders, doc_read_library_folders>("folders"),
+        field<&LibraryTree::placed, doc_read_placed>("placed"),
     }},
 };
 
@@ -92,12 +91,7 @@ std::pair<LibraryItem, std::uint64_t> read_placed_entry(Cursor& c) {
 }  // namespace
 
 std::vector<Shared<Symbol>> doc_read_symbols(Cursor& c) {
-  return read_shared_list<Symbol>(c,
-                                  [](Cursor& c2, Symbol& s) { read_record<kSymbolSpec>(c2, s); });
-}
-
-SymbolKind doc_read_symbol_kind(Cursor& c) {
-  return static_cast<SymbolKind>(doc_read_unit_variant(c, kSymbolKindNames));
+  return read_shared_record_list<kSymbolSpec>(c);
 }
 
 Shared<LibraryTree> doc_read_library_tree(Cursor& c) {
@@ -107,13 +101,7 @@ Shared<LibraryTree> doc_read_library_tree(Cursor& c) {
 }
 
 std::vector<LibraryFolder> doc_read_library_folders(Cursor& c) {
-  std::vector<LibraryFolder> folders;
-  read_list(c, [&](Cursor& c2) {
-    LibraryFolder f;
-    read_record<kFolderSpec>(c2, f);
-    folders.push_back(std::move(f));
-  });
-  return folders;
+  return read_record_list<kFolderSpec>(c);
 }
 
 std::map<LibraryItem, std::uint64_t> doc_read_placed(Cursor& c) {

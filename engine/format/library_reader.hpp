@@ -13,7 +13,6 @@ namespace kestrova {
 class Cursor;
 
 std::vector<Shared<Symbol>> doc_read_symbols(Cursor& c);
-SymbolKind doc_read_symbol_kind(Cursor& c);
 // Both keys may be left out: `{}` and `[]` are an empty tree.
 Shared<LibraryTree> doc_read_library_tree(Cursor& c);
 std::vector<LibraryFolder> doc_read_library_folders(Cursor& c);

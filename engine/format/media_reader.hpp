@@ -15,8 +15,6 @@ class Cursor;
 
 std::vector<Shared<Bitmap>> doc_read_bitmaps(Cursor& c);
 std::vector<Shared<Sound>> doc_read_sounds(Cursor& c);
-SoundFormat doc_read_sound_format(Cursor& c);
-std::uint16_t doc_json_read_u16(Cursor& c);
 
 // One JSON string of Base64 text, decoded; refused with "bitmap data is not
 // valid base64" (for a sound's data too).

@@ -5,9 +5,9 @@
 
 #include "doc/property_table.hpp"
 #include "engine/format/ease_reader.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/path_refs.hpp"
 #include "engine/format/record_reader.hpp"
-#include "engine/format/value_readers.hpp"
 
 namespace kestrova {
 namespace {
@@ -31,51 +31,51 @@ PropertyId read_property(Cursor& c) {
   return *id;
 }
 
+constexpr auto kMotion = &TweenFile::motion;
+
 constexpr RecordSpec<TweenFile, 7> kTweenFileSpec{
     "struct TweenFile",
     {{
-        {"target", true, [](Cursor& c, TweenFile& t) { t.motion.target = doc_json_read_u64(c); }},
-        {"tracks", false, [](Cursor& c, TweenFile& t) { t.motion.tracks = doc_read_tracks(c); }},
-        {"filter_tracks", false,
-         [](Cursor& c, TweenFile& t) { t.filter_tracks = doc_read_tracks(c); }},
-        {"path", false, [](Cursor& c, TweenFile& t) { t.motion.path = read_opt_path(c); }},
-        {"orient", false, [](Cursor& c, TweenFile& t) { t.motion.orient = doc_json_read_bool(c); }},
-        {"pins", false, [](Cursor& c, TweenFile& t) { t.motion.pins = doc_read_motion_pins(c); }},
-        {"keep_area", false,
-         [](Cursor& c, TweenFile& t) { t.motion.keep_area = doc_json_read_bool(c); }},
+        field<kMotion, &Motion::target>("target", kRequired),
+        field<kMotion, &Motion::tracks, doc_read_tracks>("tracks"),
+        field<&TweenFile::filter_tracks, doc_read_tracks>("filter_tracks"),
+        field<kMotion, &Motion::path, read_opt_path>("path"),
+        field<kMotion, &Motion::orient>("orient"),
+        field<kMotion, &Motion::pins, doc_read_motion_pins>("pins"),
+        field<kMotion, &Motion::keep_area>("keep_area"),
     }},
 };
 
 constexpr RecordSpec<Track, 2> kTrackSpec{
     "struct Track",
     {{
-        {"property", true, [](Cursor& c, Track& t) { t.property = read_property(c); }},
-        {"keys", false, [](Cursor& c, Track& t) { t.keys = doc_read_property_keys(c); }},
+        field<&Track::property, read_property>("property", kRequired),
+        field<&Track::keys, doc_read_property_keys>("keys"),
     }},
 };
 
 constexpr RecordSpec<PropertyKey, 3> kPropertyKeySpec{
     "struct PropertyKey",
     {{
-        {"frame", true, [](Cursor& c, PropertyKey& k) { k.frame = doc_json_read_u32(c); }},
-        {"value", true, [](Cursor& c, PropertyKey& k) { k.value = doc_json_read_f32(c); }},
-        {"ease", false, [](Cursor& c, PropertyKey& k) { k.ease = doc_read_easing(c); }},
+        field<&PropertyKey::frame>("frame", kRequired),
+        field<&PropertyKey::value>("value", kRequired),
+        field<&PropertyKey::ease, doc_read_easing>("ease"),
     }},
 };
 
 constexpr RecordSpec<MotionPin, 2> kPinSpec{
     "struct Pin",
     {{
-        {"frame", true, [](Cursor& c, MotionPin& p) { p.frame = doc_json_read_u32(c); }},
-        {"anchor", true, [](Cursor& c, MotionPin& p) { p.anchor = doc_json_read_u32(c); }},
+        field<&MotionPin::frame>("frame", kRequired),
+        field<&MotionPin::anchor>("anchor", kRequired),
     }},
 };
 
 constexpr RecordSpec<ShapeHint, 2> kShapeHintSpec{
     "struct ShapeHint",
     {{
-        {"start", true, [](Cursor& c, ShapeHint& h) { h.start = doc_read_vec2(c); }},
-        {"end", true, [](Cursor& c, ShapeHint& h) { h.end = doc_read_vec2(c); }},
+        field<&ShapeHint::start>("start", kRequired),
+        field<&ShapeHint::end>("end", kRequired),
     }},
 };
 
@@ -95,19 +95,19 @@ void doc_read_motion(Cursor& c, std::optional<Motion>& out) {
 }
 
 std::vector<Track> doc_read_tracks(Cursor& c) {
-  return read_record_list<kTrackSpec, Track>(c);
+  return read_record_list<kTrackSpec>(c);
 }
 
 std::vector<PropertyKey> doc_read_property_keys(Cursor& c) {
-  return read_record_list<kPropertyKeySpec, PropertyKey>(c);
+  return read_record_list<kPropertyKeySpec>(c);
 }
 
 std::vector<MotionPin> doc_read_motion_pins(Cursor& c) {
-  return read_record_list<kPinSpec, MotionPin>(c);
+  return read_record_list<kPinSpec>(c);
 }
 
 std::vector<ShapeHint> doc_read_shape_hints(Cursor& c) {
-  return read_record_list<kShapeHintSpec, ShapeHint>(c);
+  return read_record_list<kShapeHintSpec>(c);
 }
 
 }  // namespace kestrova

@@ -94,4 +94,13 @@ inline constexpr std::array<std::string_view, 3> kScriptLanguageNames{
 };
 inline constexpr std::array<std::string_view, 2> kBindingInterpNames{"linear", "step"};
 
+// Tags of the variants stored with a tag key or as one key naming the
+// variant, in the variant's order.
+// A dash's `kind`: a solid line, the variant's first alternative, has none.
+inline constexpr std::array<std::string_view, 2> kDashKindNames{"dashed", "dotted"};
+// A swatch paint's `type`.
+inline constexpr std::array<std::string_view, 3> kSwatchPaintNames{"solid", "linear", "radial"};
+// The one key of a frame script.
+inline constexpr std::array<std::string_view, 3> kFrameScriptNames{"actions", "plugin", "source"};
+
 }  // namespace kestrova

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/format/buffered_value.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/record_reader.hpp"
 #include "engine/format/value_readers.hpp"
@@ -13,13 +14,11 @@
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kSwatchPaintNames{"solid", "linear", "radial"};
-
 constexpr RecordSpec<GradientStop, 2> kStopSpec{
     "struct GradientStop",
     {{
-        {"offset", true, [](Cursor& c, GradientStop& s) { s.offset = doc_json_read_f32(c); }},
-        {"color", true, [](Cursor& c, GradientStop& s) { s.color = doc_read_rgba(c); }},
+        field<&GradientStop::offset>("offset", kRequired),
+        field<&GradientStop::color>("color", kRequired),
     }},
 };
 
@@ -28,37 +27,33 @@ constexpr RecordSpec<GradientStop, 2> kStopSpec{
 constexpr RecordSpec<LinearGradient, 5> kLinearSpec{
     "struct variant Paint::Linear",
     {{
-        {"start", true, [](Cursor& c, LinearGradient& p) { p.start = doc_read_vec2(c); }},
-        {"end", true, [](Cursor& c, LinearGradient& p) { p.end = doc_read_vec2(c); }},
-        {"stops", true, [](Cursor& c, LinearGradient& p) { p.stops = doc_read_gradient_stops(c); }},
-        {"spread", false,
-         [](Cursor& c, LinearGradient& p) { p.spread = doc_read_gradient_spread(c); }},
-        {"linear_rgb", false,
-         [](Cursor& c, LinearGradient& p) { p.linear_rgb = doc_json_read_bool(c); }},
+        field<&LinearGradient::start>("start", kRequired),
+        field<&LinearGradient::end>("end", kRequired),
+        field<&LinearGradient::stops, doc_read_gradient_stops>("stops", kRequired),
+        field<&LinearGradient::spread, unit_enum<kGradientSpreadNames>>("spread"),
+        field<&LinearGradient::linear_rgb>("linear_rgb"),
     }},
 };
 
 constexpr RecordSpec<RadialGradient, 7> kRadialSpec{
     "struct variant Paint::Radial",
     {{
-        {"center", true, [](Cursor& c, RadialGradient& p) { p.center = doc_read_vec2(c); }},
-        {"radius", true, [](Cursor& c, RadialGradient& p) { p.radius = doc_json_read_f32(c); }},
-        {"stops", true, [](Cursor& c, RadialGradient& p) { p.stops = doc_read_gradient_stops(c); }},
-        {"spread", false,
-         [](Cursor& c, RadialGradient& p) { p.spread = doc_read_gradient_spread(c); }},
-        {"linear_rgb", false,
-         [](Cursor& c, RadialGradient& p) { p.linear_rgb = doc_json_read_bool(c); }},
-        {"focal", false, [](Cursor& c, RadialGradient& p) { p.focal = doc_json_read_f32(c); }},
-        {"matrix", false, [](Cursor& c, RadialGradient& p) { p.matrix = doc_read_affine(c); }},
+        field<&RadialGradient::center>("center", kRequired),
+        field<&RadialGradient::radius>("radius", kRequired),
+        field<&RadialGradient::stops, doc_read_gradient_stops>("stops", kRequired),
+        field<&RadialGradient::spread, unit_enum<kGradientSpreadNames>>("spread"),
+        field<&RadialGradient::linear_rgb>("linear_rgb"),
+        field<&RadialGradient::focal>("focal"),
+        field<&RadialGradient::matrix>("matrix"),
     }},
 };
 
 constexpr RecordSpec<BitmapFill, 3> kBitmapFillSpec{
     "struct variant Paint::Bitmap",
     {{
-        {"bitmap", true, [](Cursor& c, BitmapFill& p) { p.bitmap = doc_json_read_u64(c); }},
-        {"repeat", false, [](Cursor& c, BitmapFill& p) { p.repeat = doc_json_read_bool(c); }},
-        {"matrix", false, [](Cursor& c, BitmapFill& p) { p.matrix = doc_read_affine(c); }},
+        field<&BitmapFill::bitmap>("bitmap", kRequired),
+        field<&BitmapFill::repeat>("repeat"),
+        field<&BitmapFill::matrix>("matrix"),
     }},
 };
 
@@ -67,38 +62,34 @@ constexpr RecordSpec<BitmapFill, 3> kBitmapFillSpec{
 constexpr RecordSpec<SwatchSolid, 1> kSwatchSolidSpec{
     "struct variant SwatchPaint::Solid",
     {{
-        {"color", true, [](Cursor& c, SwatchSolid& p) { p.color = doc_read_rgba(c); }},
+        field<&SwatchSolid::color>("color", kRequired),
     }},
 };
 
 constexpr RecordSpec<SwatchLinear, 3> kSwatchLinearSpec{
     "struct variant SwatchPaint::Linear",
     {{
-        {"stops", true, [](Cursor& c, SwatchLinear& p) { p.stops = doc_read_gradient_stops(c); }},
-        {"spread", false,
-         [](Cursor& c, SwatchLinear& p) { p.spread = doc_read_gradient_spread(c); }},
-        {"linear_rgb", false,
-         [](Cursor& c, SwatchLinear& p) { p.linear_rgb = doc_json_read_bool(c); }},
+        field<&SwatchLinear::stops, doc_read_gradient_stops>("stops", kRequired),
+        field<&SwatchLinear::spread, unit_enum<kGradientSpreadNames>>("spread"),
+        field<&SwatchLinear::linear_rgb>("linear_rgb"),
     }},
 };
 
 constexpr RecordSpec<SwatchRadial, 4> kSwatchRadialSpec{
     "struct variant SwatchPaint::Radial",
     {{
-        {"stops", true, [](Cursor& c, SwatchRadial& p) { p.stops = doc_read_gradient_stops(c); }},
-        {"spread", false,
-         [](Cursor& c, SwatchRadial& p) { p.spread = doc_read_gradient_spread(c); }},
-        {"linear_rgb", false,
-         [](Cursor& c, SwatchRadial& p) { p.linear_rgb = doc_json_read_bool(c); }},
-        {"focal", false, [](Cursor& c, SwatchRadial& p) { p.focal = doc_json_read_f32(c); }},
+        field<&SwatchRadial::stops, doc_read_gradient_stops>("stops", kRequired),
+        field<&SwatchRadial::spread, unit_enum<kGradientSpreadNames>>("spread"),
+        field<&SwatchRadial::linear_rgb>("linear_rgb"),
+        field<&SwatchRadial::focal>("focal"),
     }},
 };
 
 constexpr RecordSpec<Swatch, 2> kSwatchSpec{
     "struct Swatch",
     {{
-        {"name", false, [](Cursor& c, Swatch& s) { s.name = doc_json_read_string(c); }},
-        {"paint", true, [](Cursor& c, Swatch& s) { s.paint = doc_read_swatch_paint(c); }},
+        field<&Swatch::name>("name"),
+        field<&Swatch::paint, doc_read_swatch_paint>("paint", kRequired),
     }},
 };
 
@@ -176,13 +167,7 @@ Paint doc_read_paint(Cursor& c) {
 }
 
 std::vector<Swatch> doc_read_swatches(Cursor& c) {
-  std::vector<Swatch> swatches;
-  read_list(c, [&](Cursor& c2) {
-    Swatch s;
-    read_record<kSwatchSpec>(c2, s);
-    swatches.push_back(std::move(s));
-  });
-  return swatches;
+  return read_record_list<kSwatchSpec>(c);
 }
 
 SwatchPaint doc_read_swatch_paint(Cursor& c) {
@@ -229,13 +214,7 @@ SwatchPaint doc_read_swatch_paint(Cursor& c) {
 }
 
 std::vector<GradientStop> doc_read_gradient_stops(Cursor& c) {
-  std::vector<GradientStop> stops;
-  read_list(c, [&](Cursor& c2) {
-    GradientStop s;
-    read_record<kStopSpec>(c2, s);
-    stops.push_back(s);
-  });
-  return stops;
+  return read_record_list<kStopSpec>(c);
 }
 
 std::vector<GradientStop> doc_read_gradient_stops_buffered(const Content& value) {

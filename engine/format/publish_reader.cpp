@@ -1,67 +1,38 @@
 #include "engine/format/publish_reader.hpp"
 
+#include "engine/format/field_reader.hpp"
 #include "engine/format/record_reader.hpp"
 
 namespace kestrova {
 namespace {
 
-// Readers of the keys the formats share, aimed at a member.
-template <class T>
-void enabled_at(Cursor& c, T& s) {
-  s.enabled = doc_json_read_bool(c);
-}
-template <class T>
-void output_at(Cursor& c, T& s) {
-  s.output = doc_json_read_string(c);
-}
-template <class T>
-void range_at(Cursor& c, T& s) {
-  s.range = doc_read_frame_range(c);
-}
-template <class T>
-void scale_at(Cursor& c, T& s) {
-  s.scale = doc_json_read_f32(c);
-}
-template <class T>
-void background_at(Cursor& c, T& s) {
-  s.background = doc_json_read_bool(c);
-}
-template <class T, std::uint32_t T::*M>
-void u32_at(Cursor& c, T& s) {
-  s.*M = doc_json_read_u32(c);
-}
-template <class T, bool T::*M>
-void bool_at(Cursor& c, T& s) {
-  s.*M = doc_json_read_bool(c);
-}
-
 constexpr RecordSpec<FrameRange, 2> kFrameRangeSpec{
     "struct FrameRange",
     {{
-        {"from", false, [](Cursor& c, FrameRange& r) { r.from = doc_json_read_opt_u32(c); }},
-        {"to", false, [](Cursor& c, FrameRange& r) { r.to = doc_json_read_opt_u32(c); }},
+        field<&FrameRange::from>("from"),
+        field<&FrameRange::to>("to"),
     }},
 };
 
 constexpr RecordSpec<HtmlSettings, 5> kHtmlSpec{
     "struct HtmlSettings",
     {{
-        {"enabled", false, enabled_at<HtmlSettings>},
-        {"output", false, output_at<HtmlSettings>},
-        {"title", false, [](Cursor& c, HtmlSettings& s) { s.title = doc_json_read_string(c); }},
-        {"sound", false, bool_at<HtmlSettings, &HtmlSettings::sound>},
-        {"fit", false, bool_at<HtmlSettings, &HtmlSettings::fit>},
+        field<&HtmlSettings::enabled>("enabled"),
+        field<&HtmlSettings::output>("output"),
+        field<&HtmlSettings::title>("title"),
+        field<&HtmlSettings::sound>("sound"),
+        field<&HtmlSettings::fit>("fit"),
     }},
 };
 
 constexpr RecordSpec<GifSettings, 5> kGifSpec{
     "struct GifSettings",
     {{
-        {"enabled", false, enabled_at<GifSettings>},
-        {"output", false, output_at<GifSettings>},
-        {"range", false, range_at<GifSettings>},
-        {"scale", false, scale_at<GifSettings>},
-        {"loop", false, bool_at<GifSettings, &GifSettings::loop>},
+        field<&GifSettings::enabled>("enabled"),
+        field<&GifSettings::output>("output"),
+        field<&GifSettings::range, doc_read_frame_range>("range"),
+        field<&GifSettings::scale>("scale"),
+        field<&GifSettings::loop>("loop"),
     }},
 };
 
@@ -70,12 +41,12 @@ template <class T>
 constexpr RecordSpec<T, 6> animated_spec(std::string_view expecting) {
   return {expecting,
           {{
-              {"enabled", false, enabled_at<T>},
-              {"output", false, output_at<T>},
-              {"range", false, range_at<T>},
-              {"scale", false, scale_at<T>},
-              {"loop", false, u32_at<T, &T::loop>},
-              {"background", false, background_at<T>},
+              field<&T::enabled>("enabled"),
+              field<&T::output>("output"),
+              field<&T::range, doc_read_frame_range>("range"),
+              field<&T::scale>("scale"),
+              field<&T::loop>("loop"),
+              field<&T::background>("background"),
           }}};
 }
 constexpr auto kApngSpec = animated_spec<ApngSettings>("struct ApngSettings");
@@ -84,76 +55,76 @@ constexpr auto kWebpSpec = animated_spec<WebpSettings>("struct WebpSettings");
 constexpr RecordSpec<VideoSettings, 5> kVideoSpec{
     "struct VideoSettings",
     {{
-        {"enabled", false, enabled_at<VideoSettings>},
-        {"output", false, output_at<VideoSettings>},
-        {"range", false, range_at<VideoSettings>},
-        {"scale", false, scale_at<VideoSettings>},
-        {"audio", false, bool_at<VideoSettings, &VideoSettings::audio>},
+        field<&VideoSettings::enabled>("enabled"),
+        field<&VideoSettings::output>("output"),
+        field<&VideoSettings::range, doc_read_frame_range>("range"),
+        field<&VideoSettings::scale>("scale"),
+        field<&VideoSettings::audio>("audio"),
     }},
 };
 
 constexpr RecordSpec<LottieSettings, 4> kLottieSpec{
     "struct LottieSettings",
     {{
-        {"enabled", false, enabled_at<LottieSettings>},
-        {"output", false, output_at<LottieSettings>},
-        {"range", false, range_at<LottieSettings>},
-        {"background", false, background_at<LottieSettings>},
+        field<&LottieSettings::enabled>("enabled"),
+        field<&LottieSettings::output>("output"),
+        field<&LottieSettings::range, doc_read_frame_range>("range"),
+        field<&LottieSettings::background>("background"),
     }},
 };
 
 constexpr RecordSpec<SpriteSheetSettings, 7> kSpriteSheetSpec{
     "struct SpriteSheetSettings",
     {{
-        {"enabled", false, enabled_at<SpriteSheetSettings>},
-        {"output", false, output_at<SpriteSheetSettings>},
-        {"range", false, range_at<SpriteSheetSettings>},
-        {"scale", false, scale_at<SpriteSheetSettings>},
-        {"columns", false, u32_at<SpriteSheetSettings, &SpriteSheetSettings::columns>},
-        {"padding", false, u32_at<SpriteSheetSettings, &SpriteSheetSettings::padding>},
-        {"background", false, background_at<SpriteSheetSettings>},
+        field<&SpriteSheetSettings::enabled>("enabled"),
+        field<&SpriteSheetSettings::output>("output"),
+        field<&SpriteSheetSettings::range, doc_read_frame_range>("range"),
+        field<&SpriteSheetSettings::scale>("scale"),
+        field<&SpriteSheetSettings::columns>("columns"),
+        field<&SpriteSheetSettings::padding>("padding"),
+        field<&SpriteSheetSettings::background>("background"),
     }},
 };
 
 constexpr RecordSpec<PngSequenceSettings, 5> kPngSequenceSpec{
     "struct PngSequenceSettings",
     {{
-        {"enabled", false, enabled_at<PngSequenceSettings>},
-        {"output", false, output_at<PngSequenceSettings>},
-        {"range", false, range_at<PngSequenceSettings>},
-        {"scale", false, scale_at<PngSequenceSettings>},
-        {"background", false, background_at<PngSequenceSettings>},
+        field<&PngSequenceSettings::enabled>("enabled"),
+        field<&PngSequenceSettings::output>("output"),
+        field<&PngSequenceSettings::range, doc_read_frame_range>("range"),
+        field<&PngSequenceSettings::scale>("scale"),
+        field<&PngSequenceSettings::background>("background"),
     }},
 };
 
 constexpr RecordSpec<PngSettings, 5> kPngSpec{
     "struct PngSettings",
     {{
-        {"enabled", false, enabled_at<PngSettings>},
-        {"output", false, output_at<PngSettings>},
-        {"frame", false, u32_at<PngSettings, &PngSettings::frame>},
-        {"scale", false, scale_at<PngSettings>},
-        {"background", false, background_at<PngSettings>},
+        field<&PngSettings::enabled>("enabled"),
+        field<&PngSettings::output>("output"),
+        field<&PngSettings::frame>("frame"),
+        field<&PngSettings::scale>("scale"),
+        field<&PngSettings::background>("background"),
     }},
 };
 
 constexpr RecordSpec<SvgSettings, 3> kSvgSpec{
     "struct SvgSettings",
     {{
-        {"enabled", false, enabled_at<SvgSettings>},
-        {"output", false, output_at<SvgSettings>},
-        {"frame", false, u32_at<SvgSettings, &SvgSettings::frame>},
+        field<&SvgSettings::enabled>("enabled"),
+        field<&SvgSettings::output>("output"),
+        field<&SvgSettings::frame>("frame"),
     }},
 };
 
 constexpr RecordSpec<AudioSettings, 5> kAudioSpec{
     "struct AudioSettings",
     {{
-        {"enabled", false, enabled_at<AudioSettings>},
-        {"output", false, output_at<AudioSettings>},
-        {"range", false, range_at<AudioSettings>},
-        {"rate", false, u32_at<AudioSettings, &AudioSettings::rate>},
-        {"bits", false, u32_at<AudioSettings, &AudioSettings::bits>},
+        field<&AudioSettings::enabled>("enabled"),
+        field<&AudioSettings::output>("output"),
+        field<&AudioSettings::range, doc_read_frame_range>("range"),
+        field<&AudioSettings::rate>("rate"),
+        field<&AudioSettings::bits>("bits"),
     }},
 };
 
@@ -162,22 +133,17 @@ constexpr RecordSpec<AudioSettings, 5> kAudioSpec{
 constexpr RecordSpec<PublishProfile, 11> kProfileSpec{
     "struct PublishProfile",
     {{
-        {"html", false, [](Cursor& c, PublishProfile& p) { p.html = doc_read_html_settings(c); }},
-        {"gif", false, [](Cursor& c, PublishProfile& p) { p.gif = doc_read_gif_settings(c); }},
-        {"apng", false, [](Cursor& c, PublishProfile& p) { p.apng = doc_read_apng_settings(c); }},
-        {"webp", false, [](Cursor& c, PublishProfile& p) { p.webp = doc_read_webp_settings(c); }},
-        {"video", false,
-         [](Cursor& c, PublishProfile& p) { p.video = doc_read_video_settings(c); }},
-        {"lottie", false,
-         [](Cursor& c, PublishProfile& p) { p.lottie = doc_read_lottie_settings(c); }},
-        {"sprite_sheet", false,
-         [](Cursor& c, PublishProfile& p) { p.sprite_sheet = doc_read_sprite_sheet_settings(c); }},
-        {"png_sequence", false,
-         [](Cursor& c, PublishProfile& p) { p.png_sequence = doc_read_png_sequence_settings(c); }},
-        {"png", false, [](Cursor& c, PublishProfile& p) { p.png = doc_read_png_settings(c); }},
-        {"svg", false, [](Cursor& c, PublishProfile& p) { p.svg = doc_read_svg_settings(c); }},
-        {"audio", false,
-         [](Cursor& c, PublishProfile& p) { p.audio = doc_read_audio_settings(c); }},
+        field<&PublishProfile::html, doc_read_html_settings>("html"),
+        field<&PublishProfile::gif, doc_read_gif_settings>("gif"),
+        field<&PublishProfile::apng, doc_read_apng_settings>("apng"),
+        field<&PublishProfile::webp, doc_read_webp_settings>("webp"),
+        field<&PublishProfile::video, doc_read_video_settings>("video"),
+        field<&PublishProfile::lottie, doc_read_lottie_settings>("lottie"),
+        field<&PublishProfile::sprite_sheet, doc_read_sprite_sheet_settings>("sprite_sheet"),
+        field<&PublishProfile::png_sequence, doc_read_png_sequence_settings>("png_sequence"),
+        field<&PublishProfile::png, doc_read_png_settings>("png"),
+        field<&PublishProfile::svg, doc_read_svg_settings>("svg"),
+        field<&PublishProfile::audio, doc_read_audio_settings>("audio"),
     }},
 };
 
@@ -208,11 +174,6 @@ std::expected<PublishProfile, ReadError> doc_read_publish_profile_value(const Js
 
 FrameRange doc_read_frame_range(Cursor& c) {
   return read_settings<kFrameRangeSpec, FrameRange>(c);
-}
-
-std::optional<std::uint32_t> doc_json_read_opt_u32(Cursor& c) {
-  if (c.take_null()) return std::nullopt;
-  return doc_json_read_u32(c);
 }
 
 HtmlSettings doc_read_html_settings(Cursor& c) {

@@ -23,7 +23,6 @@ PublishProfile doc_read_publish_profile_record(Cursor& c);
 std::expected<PublishProfile, ReadError> doc_read_publish_profile_value(const Json& value);
 
 FrameRange doc_read_frame_range(Cursor& c);
-std::optional<std::uint32_t> doc_json_read_opt_u32(Cursor& c);
 
 HtmlSettings doc_read_html_settings(Cursor& c);
 GifSettings doc_read_gif_settings(Cursor& c);

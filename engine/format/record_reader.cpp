@@ -434,6 +434,10 @@ std::uint8_t doc_json_read_u8(Cursor& c) {
   return static_cast<std::uint8_t>(doc_json_read_unsigned(c, UINT8_MAX, "u8"));
 }
 
+std::uint16_t doc_json_read_u16(Cursor& c) {
+  return static_cast<std::uint16_t>(doc_json_read_unsigned(c, UINT16_MAX, "u16"));
+}
+
 std::uint64_t doc_json_read_usize(Cursor& c) {
   return doc_json_read_unsigned(c, UINT64_MAX, "usize");
 }
@@ -456,6 +460,16 @@ std::string doc_json_read_string(Cursor& c) {
 std::optional<float> doc_json_read_opt_f32(Cursor& c) {
   if (c.take_null()) return std::nullopt;
   return doc_json_read_f32(c);
+}
+
+std::optional<double> doc_json_read_opt_f64(Cursor& c) {
+  if (c.take_null()) return std::nullopt;
+  return doc_json_read_f64(c);
+}
+
+std::optional<std::uint32_t> doc_json_read_opt_u32(Cursor& c) {
+  if (c.take_null()) return std::nullopt;
+  return doc_json_read_u32(c);
 }
 
 std::optional<std::uint64_t> doc_json_read_opt_u64(Cursor& c) {

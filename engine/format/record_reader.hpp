@@ -8,6 +8,7 @@
 // declaration order (it may stop after the last required value). Each
 // record's table gives its keys in that order; its reader starts from the
 // record's defaults and lets the table's readers overwrite what is present.
+// Tables are written with field() (field_reader.hpp), one entry per member.
 //
 // Readers throw FormatError; the entry points at the bottom catch it and
 // answer a ReadError, so no exception leaves a read.
@@ -212,6 +213,7 @@ bool doc_json_read_bool(Cursor& c);
 // A JSON integer 0..max; `expecting` names the kind ("u32") in messages.
 std::uint64_t doc_json_read_unsigned(Cursor& c, std::uint64_t max, std::string_view expecting);
 std::uint8_t doc_json_read_u8(Cursor& c);
+std::uint16_t doc_json_read_u16(Cursor& c);
 // A short integer refused for its range, after it was taken.
 [[noreturn]] void doc_json_refuse_unsigned(Cursor& c, std::uint64_t value,
                                            std::string_view expecting);
@@ -241,6 +243,8 @@ float doc_json_read_f32_number(Cursor& c);
 double doc_json_read_f64(Cursor& c);
 std::string doc_json_read_string(Cursor& c);
 std::optional<float> doc_json_read_opt_f32(Cursor& c);
+std::optional<double> doc_json_read_opt_f64(Cursor& c);
+std::optional<std::uint32_t> doc_json_read_opt_u32(Cursor& c);
 std::optional<std::uint64_t> doc_json_read_opt_u64(Cursor& c);
 std::optional<std::string> doc_json_read_opt_string(Cursor& c);
 void doc_json_skip_value(Cursor& c);
@@ -265,6 +269,7 @@ struct FieldSpec {
 
 template <class T, std::size_t N>
 struct RecordSpec {
+  using Record = T;
   std::string_view expecting;  // "struct Layer"
   std::array<FieldSpec<T>, N> fields;
 };
@@ -367,8 +372,11 @@ void read_list(Cursor& c, F&& read_element) {
   c.close_array();
 }
 
+template <const auto& spec>
+using RecordOf = typename std::remove_cvref_t<decltype(spec)>::Record;
+
 // A list of plain records, each read by `spec`.
-template <const auto& spec, class T>
+template <const auto& spec, class T = RecordOf<spec>>
 std::vector<T> read_record_list(Cursor& c) {
   std::vector<T> out;
   read_list(c, [&](Cursor& c2) {
@@ -409,6 +417,12 @@ std::vector<Shared<T>> read_shared_list(Cursor& c, F&& read_into) {
       out.push_back(std::move(head[i]));
   }
   return out;
+}
+
+// A list of shared records, each read by `spec`.
+template <const auto& spec, class T = RecordOf<spec>>
+std::vector<Shared<T>> read_shared_record_list(Cursor& c) {
+  return read_shared_list<T>(c, [](Cursor& c2, T& record) { read_record<spec>(c2, record); });
 }
 
 // ---- Entry points

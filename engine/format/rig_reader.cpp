@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "doc/rig.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/path_refs.hpp"
 #include "engine/format/record_reader.hpp"
-#include "engine/format/value_readers.hpp"
 
 namespace kestrova {
 namespace {
@@ -19,96 +19,95 @@ constexpr std::string_view kInfluence = "tuple struct Influence with 2 elements"
 constexpr RecordSpec<Limits, 2> kLimitsSpec{
     "struct Limits",
     {{
-        {"min", true, [](Cursor& c, Limits& l) { l.min = doc_json_read_f32(c); }},
-        {"max", true, [](Cursor& c, Limits& l) { l.max = doc_json_read_f32(c); }},
+        field<&Limits::min>("min", kRequired),
+        field<&Limits::max>("max", kRequired),
     }},
 };
 
 constexpr RecordSpec<Spring, 2> kSpringSpec{
     "struct Spring",
     {{
-        {"strength", true, [](Cursor& c, Spring& s) { s.strength = doc_json_read_f32(c); }},
-        {"damping", true, [](Cursor& c, Spring& s) { s.damping = doc_json_read_f32(c); }},
+        field<&Spring::strength>("strength", kRequired),
+        field<&Spring::damping>("damping", kRequired),
     }},
 };
 
 constexpr RecordSpec<Bone, 13> kBoneSpec{
     "struct Bone",
     {{
-        {"id", true, [](Cursor& c, Bone& b) { b.id = doc_json_read_u64(c); }},
-        {"name", false, [](Cursor& c, Bone& b) { b.name = doc_json_read_string(c); }},
-        {"parent", true, [](Cursor& c, Bone& b) { b.parent = doc_json_read_u64(c); }},
-        {"child", true, [](Cursor& c, Bone& b) { b.child = doc_json_read_u64(c); }},
-        {"head", true, [](Cursor& c, Bone& b) { b.head = doc_read_vec2(c); }},
-        {"tail", true, [](Cursor& c, Bone& b) { b.tail = doc_read_vec2(c); }},
-        {"rest", true, [](Cursor& c, Bone& b) { b.rest = doc_read_affine(c); }},
-        {"limits", false, [](Cursor& c, Bone& b) { b.limits = doc_read_limits(c); }},
-        {"pinned", false, [](Cursor& c, Bone& b) { b.pinned = doc_json_read_bool(c); }},
-        {"slide_x", false, [](Cursor& c, Bone& b) { b.slide_x = doc_read_limits(c); }},
-        {"slide_y", false, [](Cursor& c, Bone& b) { b.slide_y = doc_read_limits(c); }},
-        {"spring", false, [](Cursor& c, Bone& b) { b.spring = doc_read_spring(c); }},
-        {"shape", false, [](Cursor& c, Bone& b) { b.shape = doc_json_read_opt_u64(c); }},
+        field<&Bone::id>("id", kRequired),
+        field<&Bone::name>("name"),
+        field<&Bone::parent>("parent", kRequired),
+        field<&Bone::child>("child", kRequired),
+        field<&Bone::head>("head", kRequired),
+        field<&Bone::tail>("tail", kRequired),
+        field<&Bone::rest>("rest", kRequired),
+        field<&Bone::limits, doc_read_limits>("limits"),
+        field<&Bone::pinned>("pinned"),
+        field<&Bone::slide_x, doc_read_limits>("slide_x"),
+        field<&Bone::slide_y, doc_read_limits>("slide_y"),
+        field<&Bone::spring, doc_read_spring>("spring"),
+        field<&Bone::shape>("shape"),
     }},
 };
 
 constexpr RecordSpec<SkinPoint, 2> kSkinPointSpec{
     "struct SkinPoint",
     {{
-        {"bones", false, [](Cursor& c, SkinPoint& p) { p.bones = doc_read_influences(c); }},
-        {"manual", false, [](Cursor& c, SkinPoint& p) { p.manual = doc_json_read_bool(c); }},
+        field<&SkinPoint::bones, doc_read_influences>("bones"),
+        field<&SkinPoint::manual>("manual"),
     }},
 };
 
 constexpr RecordSpec<Skin, 3> kSkinSpec{
     "struct Skin",
     {{
-        {"shape", true, [](Cursor& c, Skin& s) { s.shape = doc_json_read_u64(c); }},
-        {"rest", true, [](Cursor& c, Skin& s) { s.rest = Shared<Path>::make(doc_read_repr(c)); }},
-        {"points", false, [](Cursor& c, Skin& s) { s.points = doc_read_skin_points(c); }},
+        field<&Skin::shape>("shape", kRequired),
+        field<&Skin::rest, doc_read_repr>("rest", kRequired),
+        field<&Skin::points, doc_read_skin_points>("points"),
     }},
 };
 
 constexpr RecordSpec<WarpPin, 3> kPinSpec{
     "struct Pin",
     {{
-        {"id", true, [](Cursor& c, WarpPin& p) { p.id = doc_json_read_u64(c); }},
-        {"rest", true, [](Cursor& c, WarpPin& p) { p.rest = doc_read_vec2(c); }},
-        {"at", true, [](Cursor& c, WarpPin& p) { p.at = doc_read_vec2(c); }},
+        field<&WarpPin::id>("id", kRequired),
+        field<&WarpPin::rest>("rest", kRequired),
+        field<&WarpPin::at>("at", kRequired),
     }},
 };
 
 constexpr RecordSpec<Warp, 4> kWarpSpec{
     "struct Warp",
     {{
-        {"rest", true, [](Cursor& c, Warp& w) { w.rest = resolve_path_ref(c); }},
-        {"resolution", false, [](Cursor& c, Warp& w) { w.resolution = doc_json_read_u32(c); }},
-        {"pins", false, [](Cursor& c, Warp& w) { w.pins = doc_read_warp_pins(c); }},
-        {"shown", false, [](Cursor& c, Warp& w) { w.outline_hash = doc_json_read_u64(c); }},
+        field<&Warp::rest, resolve_path_ref>("rest", kRequired),
+        field<&Warp::resolution>("resolution"),
+        field<&Warp::pins, doc_read_warp_pins>("pins"),
+        field<&Warp::outline_hash>("shown"),
     }},
 };
 
 constexpr RecordSpec<VideoRef, 8> kVideoRefSpec{
     "struct VideoRef",
     {{
-        {"id", true, [](Cursor& c, VideoRef& v) { v.id = doc_json_read_u64(c); }},
-        {"path", true, [](Cursor& c, VideoRef& v) { v.path = doc_json_read_string(c); }},
-        {"width", true, [](Cursor& c, VideoRef& v) { v.width = doc_json_read_u32(c); }},
-        {"height", true, [](Cursor& c, VideoRef& v) { v.height = doc_json_read_u32(c); }},
-        {"transform", false, [](Cursor& c, VideoRef& v) { v.transform = doc_read_affine(c); }},
-        {"start", false, [](Cursor& c, VideoRef& v) { v.start = doc_json_read_u32(c); }},
-        {"offset", false, [](Cursor& c, VideoRef& v) { v.offset = doc_json_read_f64(c); }},
-        {"duration", true, [](Cursor& c, VideoRef& v) { v.duration = doc_json_read_f64(c); }},
+        field<&VideoRef::id>("id", kRequired),
+        field<&VideoRef::path>("path", kRequired),
+        field<&VideoRef::width>("width", kRequired),
+        field<&VideoRef::height>("height", kRequired),
+        field<&VideoRef::transform>("transform"),
+        field<&VideoRef::start>("start"),
+        field<&VideoRef::offset>("offset"),
+        field<&VideoRef::duration>("duration", kRequired),
     }},
 };
 
 constexpr RecordSpec<StoredArmature, 4> kArmatureSpec{
     "struct ArmatureIn",
     {{
-        {"bones", false, [](Cursor& c, StoredArmature& a) { a.bones = doc_read_bones(c); }},
-        {"skin", false, [](Cursor& c, StoredArmature& a) { a.skin = doc_read_opt_skin(c); }},
-        {"skins", false, [](Cursor& c, StoredArmature& a) { a.skins = doc_read_skins(c); }},
-        {"springs_off", false,
-         [](Cursor& c, StoredArmature& a) { a.springs_off = doc_json_read_bool(c); }},
+        field<&StoredArmature::bones, doc_read_bones>("bones"),
+        field<&StoredArmature::skin, doc_read_opt_skin>("skin"),
+        field<&StoredArmature::skins, doc_read_skins>("skins"),
+        field<&StoredArmature::springs_off>("springs_off"),
     }},
 };
 
@@ -122,7 +121,7 @@ Shared<ArmatureIn> doc_read_armature_in(Cursor& c) {
 }
 
 std::vector<Bone> doc_read_bones(Cursor& c) {
-  return read_record_list<kBoneSpec, Bone>(c);
+  return read_record_list<kBoneSpec>(c);
 }
 
 std::optional<Limits> doc_read_limits(Cursor& c) {
@@ -151,11 +150,11 @@ std::optional<Skin> doc_read_opt_skin(Cursor& c) {
 }
 
 std::vector<Skin> doc_read_skins(Cursor& c) {
-  return read_record_list<kSkinSpec, Skin>(c);
+  return read_record_list<kSkinSpec>(c);
 }
 
 std::vector<SkinPoint> doc_read_skin_points(Cursor& c) {
-  return read_record_list<kSkinPointSpec, SkinPoint>(c);
+  return read_record_list<kSkinPointSpec>(c);
 }
 
 std::vector<Influence> doc_read_influences(Cursor& c) {
@@ -190,7 +189,7 @@ Shared<Warp> doc_read_warp(Cursor& c) {
 }
 
 std::vector<WarpPin> doc_read_warp_pins(Cursor& c) {
-  return read_record_list<kPinSpec, WarpPin>(c);
+  return read_record_list<kPinSpec>(c);
 }
 
 Shared<VideoRef> doc_read_video_ref(Cursor& c) {

@@ -16,7 +16,6 @@ Stage doc_read_stage(Cursor& c);
 // Each scene in its own shared record; an empty list is allowed.
 std::vector<Shared<Scene>> doc_read_scenes(Cursor& c);
 std::vector<Guide> doc_read_guides(Cursor& c);
-GuideAxis doc_read_guide_axis(Cursor& c);
 // Every key has a default, in both forms.
 Shared<Aids> doc_read_aids(Cursor& c);
 Grid doc_read_grid(Cursor& c);

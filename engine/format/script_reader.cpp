@@ -5,40 +5,36 @@
 #include <utility>
 
 #include "engine/format/buffered_value.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/record_reader.hpp"
 
 namespace kestrova {
 namespace {
 
-constexpr std::array<std::string_view, 3> kFrameScriptNames{"actions", "plugin", "source"};
 constexpr std::string_view kActionExpecting = "internally tagged enum Action";
 
 constexpr RecordSpec<PluginScript, 2> kPluginScriptSpec{
     "struct PluginScript",
     {{
-        {"id", true, [](Cursor& c, PluginScript& p) { p.id = doc_json_read_string(c); }},
-        {"entry", false, [](Cursor& c, PluginScript& p) { p.entry = doc_json_read_string(c); }},
+        field<&PluginScript::id>("id", kRequired),
+        field<&PluginScript::entry>("entry"),
     }},
 };
 
 constexpr RecordSpec<SourceScript, 2> kSourceScriptSpec{
     "struct SourceScript",
     {{
-        {"language", false,
-         [](Cursor& c, SourceScript& s) { s.language = doc_read_script_language(c); }},
-        {"text", false, [](Cursor& c, SourceScript& s) { s.text = doc_json_read_string(c); }},
+        field<&SourceScript::language, unit_enum<kScriptLanguageNames>>("language"),
+        field<&SourceScript::text>("text"),
     }},
 };
 
 constexpr RecordSpec<EventHandler, 2> kEventHandlerSpec{
     "struct EventHandler",
     {{
-        {"event", true,
-         [](Cursor& c, EventHandler& h) {
-           h.event = static_cast<InstanceEvent>(doc_read_unit_variant(c, kInstanceEventNames));
-         }},
-        {"actions", false, [](Cursor& c, EventHandler& h) { h.actions = doc_read_action(c); }},
+        field<&EventHandler::event, unit_enum<kInstanceEventNames>>("event", kRequired),
+        field<&EventHandler::actions, doc_read_action>("actions"),
     }},
 };
 
@@ -52,8 +48,7 @@ FrameRef read_frame_ref(Cursor& c) {
 
 template <class A>
 constexpr RecordSpec<A, 1> target_only(std::string_view expecting) {
-  return {expecting,
-          {{{"target", false, [](Cursor& c, A& a) { a.target = doc_json_read_string(c); }}}}};
+  return {expecting, {{field<&A::target>("target")}}};
 }
 
 constexpr auto kStopSpec = target_only<StopAction>("struct variant Action::Stop");
@@ -65,9 +60,9 @@ template <class A>
 constexpr RecordSpec<A, 3> go_to(std::string_view expecting) {
   return {expecting,
           {{
-              {"target", false, [](Cursor& c, A& a) { a.target = doc_json_read_string(c); }},
-              {"frame", false, [](Cursor& c, A& a) { a.frame = read_frame_ref(c); }},
-              {"scene", false, [](Cursor& c, A& a) { a.scene = doc_json_read_opt_string(c); }},
+              field<&A::target>("target"),
+              field<&A::frame, read_frame_ref>("frame"),
+              field<&A::scene>("scene"),
           }}};
 }
 
@@ -76,19 +71,15 @@ constexpr auto kGotoAndStopSpec = go_to<GotoAndStopAction>("struct variant Actio
 
 constexpr RecordSpec<TraceAction, 1> kTraceSpec{
     "struct variant Action::Trace",
-    {{{"message", false, [](Cursor& c, TraceAction& a) { a.message = doc_json_read_string(c); }}}},
+    {{field<&TraceAction::message>("message")}},
 };
 
 constexpr RecordSpec<SetPropertyAction, 3> kSetPropertySpec{
     "struct variant Action::SetProperty",
     {{
-        {"target", false,
-         [](Cursor& c, SetPropertyAction& a) { a.target = doc_json_read_string(c); }},
-        {"property", true,
-         [](Cursor& c, SetPropertyAction& a) {
-           a.property = static_cast<ActionProperty>(doc_read_unit_variant(c, kSetPropertyNames));
-         }},
-        {"value", true, [](Cursor& c, SetPropertyAction& a) { a.value = doc_json_read_f64(c); }},
+        field<&SetPropertyAction::target>("target"),
+        field<&SetPropertyAction::property, unit_enum<kSetPropertyNames>>("property", kRequired),
+        field<&SetPropertyAction::value>("value", kRequired),
     }},
 };
 
@@ -210,17 +201,7 @@ std::vector<Action> doc_read_action(Cursor& c) {
 }
 
 std::vector<EventHandler> doc_read_event_handlers(Cursor& c) {
-  std::vector<EventHandler> handlers;
-  read_list(c, [&](Cursor& c2) {
-    EventHandler h;
-    read_record<kEventHandlerSpec>(c2, h);
-    handlers.push_back(std::move(h));
-  });
-  return handlers;
-}
-
-ScriptLanguage doc_read_script_language(Cursor& c) {
-  return static_cast<ScriptLanguage>(doc_read_unit_variant(c, kScriptLanguageNames));
+  return read_record_list<kEventHandlerSpec>(c);
 }
 
 std::expected<Action, std::string> action_from_json(const Json& value) {

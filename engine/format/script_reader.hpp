@@ -21,7 +21,6 @@ void doc_read_frame_script(Cursor& c, std::optional<FrameScript>& out);
 // A list of actions, each an object tagged by `op` (or an array led by it).
 std::vector<Action> doc_read_action(Cursor& c);
 std::vector<EventHandler> doc_read_event_handlers(Cursor& c);
-ScriptLanguage doc_read_script_language(Cursor& c);
 
 // The message of the first fault, without a position.
 std::expected<Action, std::string> action_from_json(const Json& value);

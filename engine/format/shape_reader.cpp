@@ -1,6 +1,8 @@
 #include "engine/format/shape_reader.hpp"
 
 #include "engine/format/element_reader.hpp"
+#include "engine/format/field_reader.hpp"
+#include "engine/format/name_lists.hpp"
 #include "engine/format/paint_reader.hpp"
 #include "engine/format/path_refs.hpp"
 #include "engine/format/record_reader.hpp"
@@ -13,12 +15,12 @@ namespace {
 constexpr RecordSpec<Shape, 6> kShapeSpec{
     "struct Shape",
     {{
-        {"path", true, [](Cursor& c, Shape& s) { s.path = resolve_path_ref(c); }},
-        {"fill", false, [](Cursor& c, Shape& s) { s.fill = doc_read_opt_paint(c); }},
-        {"stroke", false, [](Cursor& c, Shape& s) { s.stroke = doc_read_stroke(c); }},
-        {"fill_rule", false, [](Cursor& c, Shape& s) { s.fill_rule = doc_read_fill_rule(c); }},
-        {"merge", false, [](Cursor& c, Shape& s) { s.merge = doc_json_read_bool(c); }},
-        {"warp", false, [](Cursor& c, Shape& s) { s.warp = doc_read_warp(c); }},
+        field<&Shape::path, resolve_path_ref>("path", kRequired),
+        field<&Shape::fill, doc_read_opt_paint>("fill"),
+        field<&Shape::stroke, doc_read_stroke>("stroke"),
+        field<&Shape::fill_rule, unit_enum<kFillRuleNames>>("fill_rule"),
+        field<&Shape::merge>("merge"),
+        field<&Shape::warp, doc_read_warp>("warp"),
     }},
 };
 

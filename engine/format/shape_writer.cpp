@@ -60,14 +60,14 @@ void write_paint_data(DocJsonWriter& w, const BitmapFill& p) {
   w.end_object();
 }
 
+// A patterned dash only: a solid line writes no `dash`.
 void write_dash(DocJsonWriter& w, const Dash& dash) {
   w.begin_object();
+  w.field_string("kind", kDashKindNames[dash.index() - 1]);
   if (const auto* dotted = std::get_if<DottedDash>(&dash)) {
-    w.field_string("kind", "dotted");
     w.field_f32("spacing", dotted->spacing);
   } else {
     const auto& dashed = std::get<DashedDash>(dash);
-    w.field_string("kind", "dashed");
     w.key("lengths");
     w.begin_array();
     if (dashed.lengths) {

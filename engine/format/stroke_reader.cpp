@@ -9,14 +9,12 @@
 #include "doc/stroke_values.hpp"
 #include "doc/width_profile.hpp"
 #include "engine/format/buffered_value.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/record_reader.hpp"
-#include "engine/format/value_readers.hpp"
 
 namespace kestrova {
 namespace {
-
-constexpr std::array<std::string_view, 2> kDashKindNames{"dashed", "dotted"};
 
 struct StrokeFile {
   Rgba color;
@@ -28,31 +26,34 @@ struct StrokeFile {
 constexpr RecordSpec<StrokeFile, 4> kStrokeFileSpec{
     "struct StrokeFile",
     {{
-        {"color", true, [](Cursor& c, StrokeFile& s) { s.color = doc_read_rgba(c); }},
-        {"width", true, [](Cursor& c, StrokeFile& s) { s.width = doc_json_read_f32(c); }},
-        {"profile", false, [](Cursor& c, StrokeFile& s) { s.profile = doc_read_width_profile(c); }},
-        {"style", false, [](Cursor& c, StrokeFile& s) { s.style = doc_read_stroke_style(c); }},
+        field<&StrokeFile::color>("color", kRequired),
+        field<&StrokeFile::width>("width", kRequired),
+        field<&StrokeFile::profile, doc_read_width_profile>("profile"),
+        field<&StrokeFile::style, doc_read_stroke_style>("style"),
     }},
 };
+
+// A null dash is a solid line.
+Dash read_dash_or_solid(Cursor& c) {
+  return doc_read_dash(c).value_or(SolidDash{});
+}
 
 constexpr RecordSpec<StrokeStyle, 4> kStrokeStyleSpec{
     "struct StrokeStyle",
     {{
-        {"cap", false, [](Cursor& c, StrokeStyle& s) { s.cap = doc_read_stroke_cap(c); }},
-        {"join", false, [](Cursor& c, StrokeStyle& s) { s.join = doc_read_stroke_join(c); }},
-        {"miter_limit", false,
-         [](Cursor& c, StrokeStyle& s) { s.miter_limit = doc_json_read_f32(c); }},
-        {"dash", false,
-         [](Cursor& c, StrokeStyle& s) { s.dash = doc_read_dash(c).value_or(SolidDash{}); }},
+        field<&StrokeStyle::cap, unit_enum<kCapNames>>("cap"),
+        field<&StrokeStyle::join, unit_enum<kJoinNames>>("join"),
+        field<&StrokeStyle::miter_limit>("miter_limit"),
+        field<&StrokeStyle::dash, read_dash_or_solid>("dash"),
     }},
 };
 
 constexpr RecordSpec<WidthPoint, 3> kWidthPointSpec{
     "struct WidthPoint",
     {{
-        {"t", true, [](Cursor& c, WidthPoint& p) { p.t = doc_json_read_f32(c); }},
-        {"left", true, [](Cursor& c, WidthPoint& p) { p.left = doc_json_read_f32(c); }},
-        {"right", true, [](Cursor& c, WidthPoint& p) { p.right = doc_json_read_f32(c); }},
+        field<&WidthPoint::t>("t", kRequired),
+        field<&WidthPoint::left>("left", kRequired),
+        field<&WidthPoint::right>("right", kRequired),
     }},
 };
 
@@ -65,15 +66,15 @@ Shared<std::vector<float>> read_lengths(Cursor& c) {
 constexpr RecordSpec<DashedDash, 2> kDashedSpec{
     "struct variant Dash::Dashed",
     {{
-        {"lengths", true, [](Cursor& c, DashedDash& d) { d.lengths = read_lengths(c); }},
-        {"offset", false, [](Cursor& c, DashedDash& d) { d.offset = doc_json_read_f32(c); }},
+        field<&DashedDash::lengths, read_lengths>("lengths", kRequired),
+        field<&DashedDash::offset>("offset"),
     }},
 };
 
 constexpr RecordSpec<DottedDash, 1> kDottedSpec{
     "struct variant Dash::Dotted",
     {{
-        {"spacing", true, [](Cursor& c, DottedDash& d) { d.spacing = doc_json_read_f32(c); }},
+        field<&DottedDash::spacing>("spacing", kRequired),
     }},
 };
 
@@ -125,14 +126,6 @@ StrokeStyle doc_read_stroke_style(Cursor& c) {
   return style;
 }
 
-LineCap doc_read_stroke_cap(Cursor& c) {
-  return static_cast<LineCap>(doc_read_unit_variant(c, kCapNames));
-}
-
-LineJoin doc_read_stroke_join(Cursor& c) {
-  return static_cast<LineJoin>(doc_read_unit_variant(c, kJoinNames));
-}
-
 std::optional<Dash> doc_read_dash(Cursor& c) {
   if (c.take_null()) return std::nullopt;
   const ValueKind kind = c.peek_kind();
@@ -166,13 +159,7 @@ std::optional<Dash> doc_read_dash(Cursor& c) {
 
 WidthProfile doc_read_width_profile(Cursor& c) {
   if (c.take_null()) return {};
-  std::vector<WidthPoint> points;
-  read_list(c, [&](Cursor& c2) {
-    WidthPoint p;
-    read_record<kWidthPointSpec>(c2, p);
-    points.push_back(p);
-  });
-  return width_points_normalized(points);
+  return width_points_normalized(read_record_list<kWidthPointSpec>(c));
 }
 
 }  // namespace kestrova

@@ -14,8 +14,6 @@ class Cursor;
 // Null: none. Anything else is normalised as a stroke read from a file.
 std::optional<Stroke> doc_read_stroke(Cursor& c);
 StrokeStyle doc_read_stroke_style(Cursor& c);
-LineCap doc_read_stroke_cap(Cursor& c);
-LineJoin doc_read_stroke_join(Cursor& c);
 // Null: none (a solid line). The pattern is kept as read: it is normalised
 // only as part of a stroke.
 std::optional<Dash> doc_read_dash(Cursor& c);

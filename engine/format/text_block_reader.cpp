@@ -6,58 +6,44 @@
 #include <utility>
 
 #include "engine/format/buffered_value.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/filter_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/path_refs.hpp"
 #include "engine/format/record_reader.hpp"
 #include "engine/format/text_field_reader.hpp"
-#include "engine/format/value_readers.hpp"
 
 namespace kestrova {
 namespace {
 
-template <class T, float T::*M>
-void f32_at(Cursor& c, T& r) {
-  r.*M = doc_json_read_f32(c);
-}
-template <class T, bool T::*M>
-void bool_at(Cursor& c, T& r) {
-  r.*M = doc_json_read_bool(c);
-}
-template <class T, std::string T::*M>
-void string_at(Cursor& c, T& r) {
-  r.*M = doc_json_read_string(c);
-}
-
 constexpr RecordSpec<TextBlock, 25> kTextBlockSpec{
     "struct TextBlock",
     {{
-        {"text", true, string_at<TextBlock, &TextBlock::text>},
-        {"font", true, string_at<TextBlock, &TextBlock::font>},
-        {"size", true, f32_at<TextBlock, &TextBlock::size>},
-        {"bold", false, bool_at<TextBlock, &TextBlock::bold>},
-        {"italic", false, bool_at<TextBlock, &TextBlock::italic>},
-        {"color", true, [](Cursor& c, TextBlock& t) { t.color = doc_read_rgba(c); }},
-        {"align", false, [](Cursor& c, TextBlock& t) { t.align = doc_read_text_align(c); }},
-        {"letter_spacing", false, f32_at<TextBlock, &TextBlock::letter_spacing>},
-        {"line_spacing", false, f32_at<TextBlock, &TextBlock::line_spacing>},
-        {"width", false, [](Cursor& c, TextBlock& t) { t.width = doc_json_read_opt_f32(c); }},
-        {"outline", true, [](Cursor& c, TextBlock& t) { t.outline = resolve_path_ref(c); }},
-        {"box_width", true, f32_at<TextBlock, &TextBlock::box_width>},
-        {"box_height", true, f32_at<TextBlock, &TextBlock::box_height>},
-        {"field", false, [](Cursor& c, TextBlock& t) { t.field = doc_read_text_field(c); }},
-        {"on_path", false, [](Cursor& c, TextBlock& t) { t.on_path = doc_read_text_path(c); }},
-        {"filters", false, [](Cursor& c, TextBlock& t) { t.filters = doc_read_filter_entries(c); }},
-        {"shift", false, [](Cursor& c, TextBlock& t) { t.shift = doc_read_text_shift(c); }},
-        {"underline", false, bool_at<TextBlock, &TextBlock::underline>},
-        {"url", false, string_at<TextBlock, &TextBlock::url>},
-        {"indent", false, f32_at<TextBlock, &TextBlock::indent>},
-        {"left_margin", false, f32_at<TextBlock, &TextBlock::left_margin>},
-        {"right_margin", false, f32_at<TextBlock, &TextBlock::right_margin>},
-        {"runs", false, [](Cursor& c, TextBlock& t) { t.runs = doc_read_text_runs(c); }},
-        {"paragraphs", false,
-         [](Cursor& c, TextBlock& t) { t.paragraphs = doc_read_paragraph_styles(c); }},
-        {"fills", false, [](Cursor& c, TextBlock& t) { t.fills = doc_read_text_fills(c); }},
+        field<&TextBlock::text>("text", kRequired),
+        field<&TextBlock::font>("font", kRequired),
+        field<&TextBlock::size>("size", kRequired),
+        field<&TextBlock::bold>("bold"),
+        field<&TextBlock::italic>("italic"),
+        field<&TextBlock::color>("color", kRequired),
+        field<&TextBlock::align, unit_enum<kTextAlignNames>>("align"),
+        field<&TextBlock::letter_spacing>("letter_spacing"),
+        field<&TextBlock::line_spacing>("line_spacing"),
+        field<&TextBlock::width>("width"),
+        field<&TextBlock::outline, resolve_path_ref>("outline", kRequired),
+        field<&TextBlock::box_width>("box_width", kRequired),
+        field<&TextBlock::box_height>("box_height", kRequired),
+        field<&TextBlock::field, doc_read_text_field>("field"),
+        field<&TextBlock::on_path, doc_read_text_path>("on_path"),
+        field<&TextBlock::filters, doc_read_filter_entries>("filters"),
+        field<&TextBlock::shift, unit_enum<kTextShiftNames>>("shift"),
+        field<&TextBlock::underline>("underline"),
+        field<&TextBlock::url>("url"),
+        field<&TextBlock::indent>("indent"),
+        field<&TextBlock::left_margin>("left_margin"),
+        field<&TextBlock::right_margin>("right_margin"),
+        field<&TextBlock::runs, doc_read_text_runs>("runs"),
+        field<&TextBlock::paragraphs, doc_read_paragraph_styles>("paragraphs"),
+        field<&TextBlock::fills, doc_read_text_fills>("fills"),
     }},
 };
 
@@ -66,35 +52,35 @@ constexpr RecordSpec<TextBlock, 25> kTextBlockSpec{
 constexpr RecordSpec<TextRun, 9> kCharStyleSpec{
     "struct TextRun",
     {{
-        {"font", true, string_at<TextRun, &TextRun::font>},
-        {"size", true, f32_at<TextRun, &TextRun::size>},
-        {"bold", false, bool_at<TextRun, &TextRun::b>},
-        {"italic", false, bool_at<TextRun, &TextRun::i>},
-        {"color", true, [](Cursor& c, TextRun& r) { r.color = doc_read_rgba(c); }},
-        {"letter_spacing", false, f32_at<TextRun, &TextRun::letter_spacing>},
-        {"shift", false, [](Cursor& c, TextRun& r) { r.shift = doc_read_text_shift(c); }},
-        {"underline", false, bool_at<TextRun, &TextRun::u>},
-        {"url", false, string_at<TextRun, &TextRun::url>},
+        field<&TextRun::font>("font", kRequired),
+        field<&TextRun::size>("size", kRequired),
+        field<&TextRun::b>("bold"),
+        field<&TextRun::i>("italic"),
+        field<&TextRun::color>("color", kRequired),
+        field<&TextRun::letter_spacing>("letter_spacing"),
+        field<&TextRun::shift, unit_enum<kTextShiftNames>>("shift"),
+        field<&TextRun::u>("underline"),
+        field<&TextRun::url>("url"),
     }},
 };
 
 constexpr RecordSpec<ParagraphStyle, 5> kParagraphSpec{
     "struct ParagraphStyle",
     {{
-        {"align", false, [](Cursor& c, ParagraphStyle& p) { p.align = doc_read_text_align(c); }},
-        {"indent", false, f32_at<ParagraphStyle, &ParagraphStyle::indent>},
-        {"left_margin", false, f32_at<ParagraphStyle, &ParagraphStyle::left_margin>},
-        {"right_margin", false, f32_at<ParagraphStyle, &ParagraphStyle::right_margin>},
-        {"line_spacing", false, f32_at<ParagraphStyle, &ParagraphStyle::line_spacing>},
+        field<&ParagraphStyle::align, unit_enum<kTextAlignNames>>("align"),
+        field<&ParagraphStyle::indent>("indent"),
+        field<&ParagraphStyle::left_margin>("left_margin"),
+        field<&ParagraphStyle::right_margin>("right_margin"),
+        field<&ParagraphStyle::line_spacing>("line_spacing"),
     }},
 };
 
 constexpr RecordSpec<TextFill, 3> kTextFillSpec{
     "struct TextFill",
     {{
-        {"color", true, [](Cursor& c, TextFill& f) { f.color = doc_read_rgba(c); }},
-        {"url", false, string_at<TextFill, &TextFill::url>},
-        {"cmds", true, [](Cursor& c, TextFill& f) { f.cmds = doc_json_read_u32(c); }},
+        field<&TextFill::color>("color", kRequired),
+        field<&TextFill::url>("url"),
+        field<&TextFill::cmds>("cmds", kRequired),
     }},
 };
 
@@ -146,19 +132,11 @@ std::vector<TextRun> doc_read_text_runs(Cursor& c) {
 }
 
 std::vector<ParagraphStyle> doc_read_paragraph_styles(Cursor& c) {
-  return read_record_list<kParagraphSpec, ParagraphStyle>(c);
+  return read_record_list<kParagraphSpec>(c);
 }
 
 std::vector<TextFill> doc_read_text_fills(Cursor& c) {
-  return read_record_list<kTextFillSpec, TextFill>(c);
-}
-
-TextShift doc_read_text_shift(Cursor& c) {
-  return static_cast<TextShift>(doc_read_unit_variant(c, kTextShiftNames));
-}
-
-TextAlign doc_read_text_align(Cursor& c) {
-  return static_cast<TextAlign>(doc_read_unit_variant(c, kTextAlignNames));
+  return read_record_list<kTextFillSpec>(c);
 }
 
 }  // namespace kestrova

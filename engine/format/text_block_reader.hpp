@@ -17,7 +17,5 @@ Shared<TextBlock> doc_read_text_block(Cursor& c);
 std::vector<TextRun> doc_read_text_runs(Cursor& c);
 std::vector<ParagraphStyle> doc_read_paragraph_styles(Cursor& c);
 std::vector<TextFill> doc_read_text_fills(Cursor& c);
-TextShift doc_read_text_shift(Cursor& c);
-TextAlign doc_read_text_align(Cursor& c);
 
 }  // namespace kestrova

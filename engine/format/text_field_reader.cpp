@@ -3,12 +3,12 @@
 #include <array>
 #include <string_view>
 
+#include "engine/format/field_reader.hpp"
 #include "engine/format/layer_reader.hpp"
 #include "engine/format/name_lists.hpp"
 #include "engine/format/path_refs.hpp"
 #include "engine/format/record_reader.hpp"
 #include "engine/format/script_reader.hpp"
-#include "engine/format/value_readers.hpp"
 
 namespace kestrova {
 namespace {
@@ -16,28 +16,27 @@ namespace {
 constexpr RecordSpec<Linkage, 2> kLinkageSpec{
     "struct Linkage",
     {{
-        {"class", true, [](Cursor& c, Linkage& l) { l.class_name = doc_json_read_string(c); }},
-        {"base", false, [](Cursor& c, Linkage& l) { l.base = doc_json_read_string(c); }},
+        field<&Linkage::class_name>("class", kRequired),
+        field<&Linkage::base>("base"),
     }},
 };
 
 constexpr RecordSpec<ScaleGrid, 4> kScaleGridSpec{
     "struct ScaleGrid",
     {{
-        {"left", true, [](Cursor& c, ScaleGrid& g) { g.left = doc_json_read_f32(c); }},
-        {"right", true, [](Cursor& c, ScaleGrid& g) { g.right = doc_json_read_f32(c); }},
-        {"top", true, [](Cursor& c, ScaleGrid& g) { g.top = doc_json_read_f32(c); }},
-        {"bottom", true, [](Cursor& c, ScaleGrid& g) { g.bottom = doc_json_read_f32(c); }},
+        field<&ScaleGrid::left>("left", kRequired),
+        field<&ScaleGrid::right>("right", kRequired),
+        field<&ScaleGrid::top>("top", kRequired),
+        field<&ScaleGrid::bottom>("bottom", kRequired),
     }},
 };
 
 constexpr RecordSpec<TextPath, 3> kTextPathSpec{
     "struct TextPath",
     {{
-        {"path", true,
-         [](Cursor& c, TextPath& p) { p.path = Shared<Path>::make(doc_read_repr(c)); }},
-        {"offset", false, [](Cursor& c, TextPath& p) { p.offset = doc_json_read_f32(c); }},
-        {"flip", false, [](Cursor& c, TextPath& p) { p.flip = doc_json_read_bool(c); }},
+        field<&TextPath::path, doc_read_repr>("path", kRequired),
+        field<&TextPath::offset>("offset"),
+        field<&TextPath::flip>("flip"),
     }},
 };
 
@@ -46,20 +45,17 @@ constexpr RecordSpec<TextPath, 3> kTextPathSpec{
 constexpr RecordSpec<TextField, 11> kTextFieldSpec{
     "struct TextField",
     {{
-        {"kind", true, [](Cursor& c, TextField& f) { f.kind = doc_read_text_field_kind(c); }},
-        {"lines", false, [](Cursor& c, TextField& f) { f.lines = doc_read_text_field_lines(c); }},
-        {"selectable", false,
-         [](Cursor& c, TextField& f) { f.selectable = doc_json_read_bool(c); }},
-        {"border", false, [](Cursor& c, TextField& f) { f.border = doc_json_read_bool(c); }},
-        {"border_color", false, [](Cursor& c, TextField& f) { f.border_color = doc_read_rgba(c); }},
-        {"background", false,
-         [](Cursor& c, TextField& f) { f.background = doc_json_read_bool(c); }},
-        {"background_color", false,
-         [](Cursor& c, TextField& f) { f.background_color = doc_read_rgba(c); }},
-        {"max_chars", false, [](Cursor& c, TextField& f) { f.max_chars = doc_json_read_u32(c); }},
-        {"variable", false, [](Cursor& c, TextField& f) { f.variable = doc_json_read_string(c); }},
-        {"on_change", false, [](Cursor& c, TextField& f) { f.on_change = doc_read_action(c); }},
-        {"embed", false, [](Cursor& c, TextField& f) { f.embed = doc_json_read_string(c); }},
+        field<&TextField::kind, unit_enum<kTextFieldKindNames>>("kind", kRequired),
+        field<&TextField::lines, unit_enum<kTextFieldLinesNames>>("lines"),
+        field<&TextField::selectable>("selectable"),
+        field<&TextField::border>("border"),
+        field<&TextField::border_color>("border_color"),
+        field<&TextField::background>("background"),
+        field<&TextField::background_color>("background_color"),
+        field<&TextField::max_chars>("max_chars"),
+        field<&TextField::variable>("variable"),
+        field<&TextField::on_change, doc_read_action>("on_change"),
+        field<&TextField::embed>("embed"),
     }},
 };
 
@@ -102,14 +98,6 @@ std::optional<std::string> doc_read_opt_path_string(Cursor& c) {
   if (c.take_null()) return std::nullopt;
   if (c.peek_kind() != ValueKind::string) c.fail_invalid_type("path string");
   return std::string(c.take_string());
-}
-
-TextFieldKind doc_read_text_field_kind(Cursor& c) {
-  return static_cast<TextFieldKind>(doc_read_unit_variant(c, kTextFieldKindNames));
-}
-
-TextFieldLines doc_read_text_field_lines(Cursor& c) {
-  return static_cast<TextFieldLines>(doc_read_unit_variant(c, kTextFieldLinesNames));
 }
 
 }  // namespace kestrova

@@ -21,7 +21,4 @@ std::optional<Timeline> doc_read_opt_timeline(Cursor& c);
 // A string taken as a path of the operating system, unchanged.
 std::optional<std::string> doc_read_opt_path_string(Cursor& c);
 
-TextFieldKind doc_read_text_field_kind(Cursor& c);
-TextFieldLines doc_read_text_field_lines(Cursor& c);
-
 }  // namespace kestrova

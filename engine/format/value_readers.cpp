@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/utf8.hpp"
+#include "engine/format/field_reader.hpp"
 #include "engine/format/number_cell.hpp"
 #include "engine/format/record_reader.hpp"
 
@@ -15,25 +16,25 @@ constexpr std::size_t kCellTextChars = 128;
 constexpr RecordSpec<Rgba, 4> kRgbaSpec{
     "struct Rgba",
     {{
-        {"r", true, [](Cursor& c, Rgba& v) { v.r = doc_json_read_f32(c); }},
-        {"g", true, [](Cursor& c, Rgba& v) { v.g = doc_json_read_f32(c); }},
-        {"b", true, [](Cursor& c, Rgba& v) { v.b = doc_json_read_f32(c); }},
-        {"a", true, [](Cursor& c, Rgba& v) { v.a = doc_json_read_f32(c); }},
+        field<&Rgba::r>("r", kRequired),
+        field<&Rgba::g>("g", kRequired),
+        field<&Rgba::b>("b", kRequired),
+        field<&Rgba::a>("a", kRequired),
     }},
 };
 
 constexpr RecordSpec<Vec2, 2> kVec2Spec{
     "struct Vec2",
     {{
-        {"x", true, [](Cursor& c, Vec2& v) { v.x = doc_json_read_f32(c); }},
-        {"y", true, [](Cursor& c, Vec2& v) { v.y = doc_json_read_f32(c); }},
+        field<&Vec2::x>("x", kRequired),
+        field<&Vec2::y>("y", kRequired),
     }},
 };
 
 constexpr RecordSpec<Affine, 1> kAffineSpec{
     "struct Affine",
     {{
-        {"m", true, [](Cursor& c, Affine& v) { v.m = doc_json_read_f32x6(c); }},
+        field<&Affine::m>("m", kRequired),
     }},
 };
 
@@ -64,6 +65,11 @@ Vec2 doc_read_vec2(Cursor& c) {
   Vec2 v;
   read_record<kVec2Spec>(c, v);
   return v;
+}
+
+std::optional<Vec2> doc_read_opt_vec2(Cursor& c) {
+  if (c.take_null()) return std::nullopt;
+  return doc_read_vec2(c);
 }
 
 Affine doc_read_affine(Cursor& c) {

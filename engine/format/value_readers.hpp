@@ -20,6 +20,7 @@ struct Content;
 // Channels are taken as written, not bounded.
 Rgba doc_read_rgba(Cursor& c);
 Vec2 doc_read_vec2(Cursor& c);
+std::optional<Vec2> doc_read_opt_vec2(Cursor& c);  // null: none
 // The single key `m`: six numbers, the coefficients in order.
 Affine doc_read_affine(Cursor& c);
 

@@ -1,4 +1,4 @@
-#include "engine/format/wire_writer.hpp"
+#include "engine/format/color_effect_writer.hpp"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ std::string wire_text(const ColorEffect& effect) {
   return compact_text([&](DocJsonWriter& w) { write_color_effect(w, effect); });
 }
 
-TEST(WireWriter, EachEffectTakesItsStoredForm) {
+TEST(ColorEffectWriter, EachEffectTakesItsStoredForm) {
   struct Case {
     ColorEffect effect;
     std::string text;
@@ -65,7 +65,7 @@ TEST(WireWriter, EachEffectTakesItsStoredForm) {
     EXPECT_EQ(wire_text(c.effect), c.text) << c.text;
 }
 
-TEST(WireWriter, EffectsWithinTheirRangesReadBackUnchanged) {
+TEST(ColorEffectWriter, EffectsWithinTheirRangesReadBackUnchanged) {
   const ColorEffect effects[] = {
       NoColorEffect{},
       BrightnessEffect{-1},

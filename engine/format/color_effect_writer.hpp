@@ -5,7 +5,7 @@
 // (`brightness`, or `multiply` and `offset`) follow for the kinds that have
 // them.
 
-#include "engine/format/wire.hpp"
+#include "engine/format/color_effect_record.hpp"
 
 namespace kestrova {
 

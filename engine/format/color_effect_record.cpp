@@ -1,4 +1,4 @@
-#include "engine/format/wire.hpp"
+#include "engine/format/color_effect_record.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -26,8 +26,9 @@ ColorEffect effect_of_style(ColorEffectStyle style, const Wire& w) {
   return NoColorEffect{};
 }
 
-// Alpha and tint alone: the simple form a file without `style` holds.
-ColorEffect inferred_effect(const Wire& w) {
+}  // namespace
+
+ColorEffect color_effect_inferred(const Wire& w) {
   const float a = std::clamp(std::isfinite(w.alpha) ? w.alpha : 1.0f, 0.0f, 1.0f);
   const float t = std::clamp(std::isfinite(w.tint_amount) ? w.tint_amount : 0.0f, 0.0f, 1.0f);
   if (t == 0) {
@@ -39,12 +40,10 @@ ColorEffect inferred_effect(const Wire& w) {
   return AdvancedEffect{{keep, keep, keep, a}, {w.tint.r * t, w.tint.g * t, w.tint.b * t, 0}};
 }
 
-}  // namespace
-
 ColorEffect color_effect_from_wire(const Wire& wire) {
   std::optional<ColorEffectStyle> style;
   if (wire.style) style = color_effect_kind_from_name(*wire.style);
-  return color_effect_clamped(style ? effect_of_style(*style, wire) : inferred_effect(wire));
+  return color_effect_clamped(style ? effect_of_style(*style, wire) : color_effect_inferred(wire));
 }
 
 }  // namespace kestrova

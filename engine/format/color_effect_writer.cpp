@@ -1,6 +1,5 @@
-#include "engine/format/wire_writer.hpp"
+#include "engine/format/color_effect_writer.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <string>
 #include <variant>
@@ -13,24 +12,6 @@ namespace {
 
 constexpr Rgba kWhite{1, 1, 1, 1};
 constexpr Rgba kBlack{0, 0, 0, 1};
-
-float finite_or(float v, float fallback) {
-  return std::isfinite(v) ? v : fallback;
-}
-
-// What a reader makes of `alpha`, `tint` and `tint_amount` with no `style`.
-ColorEffect inferred_effect(const Wire& wire) {
-  const float alpha = std::clamp(finite_or(wire.alpha, 1), 0.0f, 1.0f);
-  const float amount = std::clamp(finite_or(wire.tint_amount, 0), 0.0f, 1.0f);
-  if (amount == 0) {
-    if (alpha == 1) return NoColorEffect{};
-    return AlphaEffect{alpha};
-  }
-  if (alpha == 1) return TintEffect{amount, wire.tint};
-  const float keep = 1 - amount;
-  return AdvancedEffect{{keep, keep, keep, alpha},
-                        {wire.tint.r * amount, wire.tint.g * amount, wire.tint.b * amount, 0}};
-}
 
 // The records compare their floats with ==, so a NaN on either side
 // differs. A brightness is never inferred, so it always needs its style.
@@ -65,7 +46,7 @@ Wire color_effect_to_wire(const ColorEffect& effect) {
   } else if (const auto* al = std::get_if<AlphaEffect>(&effect)) {
     wire.alpha = al->alpha;
   }
-  if (!reads_back_alike(inferred_effect(wire), effect)) {
+  if (!reads_back_alike(color_effect_inferred(wire), effect)) {
     wire.style = std::string(color_effect_style_name(color_effect_style(effect)));
   }
   return wire;

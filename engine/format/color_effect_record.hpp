@@ -27,5 +27,8 @@ struct Wire {
 // is inferred from `alpha` and `tint_amount`. Out-of-range values are
 // bounded, never refused.
 ColorEffect color_effect_from_wire(const Wire& wire);
+// What `alpha`, `tint` and `tint_amount` alone read as (a record without
+// `style`), before the effect is bounded.
+ColorEffect color_effect_inferred(const Wire& wire);
 
 }  // namespace kestrova
