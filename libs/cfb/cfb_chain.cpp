@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "libs/cfb/cfb_output.hpp"
+
 namespace kestrova {
 namespace {
 
@@ -108,9 +110,10 @@ std::expected<std::vector<std::uint8_t>, CfbError> cfb_read_chain(
   if (byte_limit) count_limit = (*byte_limit + file.sector_size - 1) / file.sector_size;
   auto chain = cfb_chain_visit(file, start, count_limit);
   if (!chain) return std::unexpected(std::move(chain.error()));
-  const std::uint64_t wanted = byte_limit ? *byte_limit : chain->size() * file.sector_size;
+  // Whole sectors, so that a last sector cut later by the limit never moves the buffer.
+  const std::uint64_t wanted = chain->size() * file.sector_size;
   std::vector<std::uint8_t> out;
-  out.reserve(std::min<std::uint64_t>(wanted, file.data.size()));
+  cfb_reserve_output(out, std::min<std::uint64_t>(wanted, file.data.size()));
   for (std::size_t i = 0; i < chain->size(); ++i) {
     const std::uint32_t sector = (*chain)[i];
     const auto bytes = cfb_sector_bytes(file, sector);

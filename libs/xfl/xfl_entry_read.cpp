@@ -6,6 +6,7 @@
 #include "libs/xfl/xfl_archive.hpp"
 #include "libs/xfl/xfl_reasons.hpp"
 #include "libs/xfl/zip_fields.hpp"
+#include "libs/xfl/zip_output.hpp"
 
 namespace kestrova {
 namespace {
@@ -47,11 +48,15 @@ Inflated inflate_raw(std::span<const std::uint8_t> in, std::uint64_t limit,
   } end{&z};
   z.next_in = const_cast<Bytef*>(in.data());
   std::uint64_t in_left = in.size();
-  out.resize(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(in.size() * 4, 64 * 1024)));
+  const auto grow_to = [&](std::uint64_t size) {
+    zip_reserve_output(out, size - out.size());
+    out.resize(size);
+  };
+  grow_to(std::min<std::uint64_t>(limit, std::max<std::uint64_t>(in.size() * 4, 64 * 1024)));
   std::uint64_t produced = 0;
   for (;;) {
     if (produced == out.size() && out.size() < limit)
-      out.resize(std::min<std::uint64_t>(limit, out.size() * 2));
+      grow_to(std::min<std::uint64_t>(limit, out.size() * 2));
     std::uint8_t probe = 0;
     const bool probing = produced == limit;
     z.next_out = probing ? &probe : out.data() + produced;
@@ -99,6 +104,7 @@ std::expected<std::optional<std::vector<std::uint8_t>>, XflError> xfl_read_entry
   const auto stored = archive.data.subspan(e.data_offset, e.compressed_size);
   std::vector<std::uint8_t> bytes;
   if (e.method == 0) {
+    zip_reserve_output(bytes, stored.size());
     bytes.assign(stored.begin(), stored.end());
   } else {
     switch (inflate_raw(stored, std::max<std::uint64_t>(e.size, 1), bytes)) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/xfl/tests/fixtures.hpp"
@@ -67,6 +68,85 @@ TEST(XflArchiveOracle, PythonArchivesReadAsUnzipReadsThem) {
   for (const auto& [archives, names] : listed) {
     SCOPED_TRACE(archives.first);
     expect_entries_match(dir.file(archives.first), dir.file(archives.second), names);
+  }
+}
+
+// The names and lengths of the file entries as `unzip -l` lists them.
+std::vector<std::pair<std::string, std::uint64_t>> unzip_listing(
+    const std::filesystem::path& archive) {
+  const auto ran = run_tool({"unzip", "-l", archive.string()});
+  std::vector<std::pair<std::string, std::uint64_t>> files;
+  if (!ran || ran->status > 1) return files;
+  std::istringstream lines(ran->out);
+  int rules = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("---------")) {
+      ++rules;
+      continue;
+    }
+    if (rules != 1) continue;
+    std::istringstream fields(line);
+    std::uint64_t length = 0;
+    std::string date, time, name;
+    fields >> length >> date >> time;
+    std::getline(fields >> std::ws, name);
+    if (!name.ends_with('/')) files.emplace_back(name, length);
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Archives that Info-ZIP's zip writes from a document folder: Deflate,
+// stored, with ZIP64 fields forced, from a pipe (a data descriptor), with
+// a comment holding a false end record, and behind a stub with its offsets
+// adjusted (`zip -A`) or left alone.
+TEST(XflArchiveOracle, InfoZipArchivesListAndReadAsUnzip) {
+  if (!have({"zip", "unzip", "sh"})) GTEST_SKIP() << "zip or unzip is not installed";
+  TempDir dir;
+  std::string media;
+  for (std::uint32_t i = 0, x = 9; i < 70'000; ++i)
+    media += static_cast<char>((x = x * 1664525u + 1013904223u) >> 24);
+  std::string document = "<DOMDocument width=\"550\">\n";
+  for (int i = 0; i < 2000; ++i)
+    document += "  <DOMLayer name=\"L" + std::to_string(i) + "\"/>\n";
+  dir.write("src/DOMDocument.xml", document + "</DOMDocument>\n");
+  dir.write("src/PublishSettings.xml", "<flash_profiles/>");
+  dir.write("src/LIBRARY/Symbol 1.xml", "<DOMSymbolItem name=\"Symbol 1\"/>");
+  dir.write("src/LIBRARY/deep/er/Symbol 2.xml", "<DOMSymbolItem/>");
+  dir.write("src/bin/M 1 1.dat", media);
+  dir.write("src/empty.txt", "");
+  dir.write("stub", std::string(3000, '#'));
+  dir.write("comment", std::string("PK\x05\x06", 4) + std::string(18, '\x01') + " tail\n");
+  const std::string script =
+      "cd \"$1\" && zip -q -r deflate.zip src && zip -q -r -0 stored.zip src && "
+      "zip -q -r -fz zip64.zip src && zip -q pipe.zip - < 'src/bin/M 1 1.dat' && "
+      "cp deflate.zip comment.zip && zip -q -z comment.zip < comment && "
+      "cat stub deflate.zip > stub.zip && cp stub.zip adjusted.zip && zip -q -A adjusted.zip";
+  const auto made = run_tool({"sh", "-c", script, "sh", dir.path().string()});
+  ASSERT_TRUE(made && made->status == 0) << (made ? made->out : "");
+  // unzip, like zipfile, takes the false end record for the real one; the
+  // archive holds what deflate.zip holds.
+  const std::pair<const char*, const char*> archives[] = {
+      {"deflate.zip", "deflate.zip"},   {"stored.zip", "stored.zip"},   {"zip64.zip", "zip64.zip"},
+      {"pipe.zip", "pipe.zip"},         {"comment.zip", "deflate.zip"}, {"stub.zip", "stub.zip"},
+      {"adjusted.zip", "adjusted.zip"},
+  };
+  for (const auto& [name, oracle] : archives) {
+    SCOPED_TRACE(name);
+    const auto listed = unzip_listing(dir.file(oracle));
+    ASSERT_FALSE(listed.empty());
+    const std::string bytes = testing::read_file(dir.file(name));
+    const auto opened = xfl_open_archive(as_bytes(bytes));
+    ASSERT_TRUE(opened) << xfl_error_text(opened.error());
+    std::vector<std::pair<std::string, std::uint64_t>> ours;
+    for (const auto& [entry_name, entry] : opened->entries)
+      ours.emplace_back(entry_name, entry.size);
+    std::sort(ours.begin(), ours.end());
+    EXPECT_EQ(ours, listed);
+    std::vector<std::string> names;
+    for (const auto& [entry_name, size] : listed)
+      names.push_back(entry_name);
+    expect_entries_match(dir.file(name), dir.file(oracle), names);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "libs/xfl/tests/fixtures.hpp"
@@ -312,6 +313,28 @@ TEST(XflArchive, ReadTable) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(read_text(archive, c.name), c.expected) << c.name;
+}
+
+// Each compression method other than stored and Deflate opens but refuses
+// to read, naming the method.
+TEST(XflArchive, OtherMethodsAreNamedOnReading) {
+  const std::pair<std::uint16_t, const char*> methods[] = {
+      {9, "Deflate64 compression"},
+      {12, "bzip2 compression"},
+      {14, "LZMA compression"},
+      {93, "Zstandard compression"},
+      {95, "XZ compression"},
+      {99, "AES encryption"},
+      {1, "an unknown compression method"},
+      {98, "an unknown compression method"},
+  };
+  for (const auto& [method, feature] : methods) {
+    const std::string bytes = zip({file("m.bin", "data", method)});
+    EXPECT_EQ(
+        read_text(bytes, "m.bin"),
+        std::string("'m.bin' uses a zip feature this XFL reader can't read (") + feature + ")")
+        << method;
+  }
 }
 
 TEST(XflArchive, BudgetCountsEverySuccessfulRead) {
