@@ -46,9 +46,9 @@ struct WaveformPeaks {
 
 inline constexpr std::uint64_t kPeakBlockFrames = 256;
 
-// The samples of a sound file; WAV files (integer PCM of 1..32 bits, 32- and
-// 64-bit float) decode, Ogg and MP3 are recognised but answer an unsupported
-// feature for now. More than two channels keep the first two.
+// The samples of a WAV, Ogg or MPEG audio file, recognised by content and
+// decoded by the audio library under the kMaxSoundSamples budget. More than
+// two channels keep the first two.
 std::expected<SoundPcm, SoundImportError> decode_sound_file(std::span<const std::uint8_t> bytes);
 
 // The last checks of a decode: channel count, rate, sample limit; a trailing

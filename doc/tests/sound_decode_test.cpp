@@ -123,7 +123,7 @@ TEST(SoundDecode, Failures) {
       {"AIFF", aiff, Kind::not_supported, "not a WAV, Ogg Vorbis or MP3 sound"},
       {"FLAC behind an ID3 tag", id3_flac, Kind::not_supported,
        "not a WAV, Ogg Vorbis or MP3 sound"},
-      {"Ogg", ogg, Kind::unsupported_feature, "sounds with Ogg Vorbis audio are not supported yet"},
+      {"Ogg", ogg, Kind::unsupported_feature, "sounds with Ogg audio are not supported yet"},
       {"MP3 frame", mp3_frame, Kind::unsupported_feature,
        "sounds with MPEG audio are not supported yet"},
       {"ID3 tag", id3, Kind::unsupported_feature, "sounds with MPEG audio are not supported yet"},
@@ -211,11 +211,15 @@ TEST(SoundDecode, ChunkWalk) {
   rf64.insert(rf64.end(), rf64_samples.begin(), rf64_samples.end());
   EXPECT_EQ(samples_of(rf64).size(), 2u);
 
-  // A WAV file behind an ID3 tag.
+  // A WAV file behind an ID3 tag is not one the WAV reader takes: its RIFF
+  // header is not at the start.
   ByteList tagged{'I', 'D', '3', 3, 0, 0, 0, 0, 0, 2, 0, 0};
   const ByteList wav = wav16(1, 8'000, {-16'384});
   tagged.insert(tagged.end(), wav.begin(), wav.end());
-  EXPECT_EQ(samples_of(tagged), (std::vector<float>{-0.5f}));
+  const auto behind_tag = decode_sound_file(tagged);
+  ASSERT_FALSE(behind_tag);
+  EXPECT_EQ(sound_import_error_text(behind_tag.error()),
+            "sounds with WAV audio behind an ID3v2 tag are not supported yet");
 }
 
 TEST(SoundDecode, TooLongIsRefusedBeforeDecoding) {
