@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "actions/ast.hpp"
+#include "actions/compile_script.hpp"
 #include "actions/compiled.hpp"
 #include "actions/interpreter.hpp"
 #include "actions/parser.hpp"
@@ -381,6 +382,188 @@ inline BlockRun run_block(ScriptHost& host, const StmtList& body, std::uint64_t 
 // The failure text of a run, or "ok".
 inline std::string outcome(const RunResult<Completion>& r) {
   return r ? "ok" : script_error_text(r.error());
+}
+
+// ---- Compiled form as text
+
+// Prefix form of compiled trees: locals "$0", timeline variables "@score",
+// targets "tl:hero_mc" (bases tl, stage, target, current), operators by
+// their code name: `score + 1` is "(add @score 1)".
+inline std::string target_text(const Target& t) {
+  static constexpr const char* kBases[] = {"tl", "stage", "target", "current"};
+  return std::string(kBases[static_cast<int>(t.base)]) + ":" + t.path;
+}
+
+inline std::string place_text(const Place& p) {
+  return std::visit(
+      [](const auto& n) -> std::string {
+        using N = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<N, Place::Local>)
+          return "$" + std::to_string(n.i);
+        else if constexpr (std::is_same_v<N, Place::Var>)
+          return "@" + n.n;
+        else if constexpr (std::is_same_v<N, Place::Prop>)
+          return "(prop " + target_text(n.at) + " " + std::string(property_name(n.p)) + ")";
+        else if constexpr (std::is_same_v<N, Place::Text>)
+          return "(text " + target_text(n.at) + ")";
+        else
+          return "(field " + target_text(n.at) + " " + std::string(property_name(n.p)) + ")";
+      },
+      p.node);
+}
+
+inline std::string binary_op_text(BinaryOp op) {
+  static constexpr const char* kNames[] = {"add", "sub",       "mul",      "div", "mod",
+                                           "lt",  "gt",        "le",       "ge",  "eq",
+                                           "ne",  "strict_eq", "strict_ne"};
+  return kNames[static_cast<int>(op)];
+}
+
+inline std::string literal_text(const ScriptValue& v) {
+  switch (v.kind()) {
+    case ValueKind::Undefined:
+      return "undefined";
+    case ValueKind::Null:
+      return "null";
+    case ValueKind::Boolean:
+      return v.boolean_value() ? "true" : "false";
+    case ValueKind::Number:
+      return number_to_text(v.number_value());
+    case ValueKind::String:
+      break;
+  }
+  return "'" + std::string(v.text()) + "'";
+}
+
+inline std::string compiled_text(const Expr& e);
+
+inline std::string compiled_list_text(const ExprList& list) {
+  std::string out;
+  for (const Expr& e : list)
+    out += " " + compiled_text(e);
+  return out;
+}
+
+inline std::string compiled_text(const Expr& e) {
+  return std::visit(
+      [](const auto& n) -> std::string {
+        using N = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<N, Expr::Lit>)
+          return literal_text(n.v);
+        else if constexpr (std::is_same_v<N, Expr::Local>)
+          return "$" + std::to_string(n.i);
+        else if constexpr (std::is_same_v<N, Expr::Var>)
+          return "@" + n.n;
+        else if constexpr (std::is_same_v<N, Expr::Get>)
+          return "(get " + target_text(n.at) + " " + std::string(property_name(n.p)) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Key>)
+          return "key";
+        else if constexpr (std::is_same_v<N, Expr::Event>)
+          return "event";
+        else if constexpr (std::is_same_v<N, Expr::Un>)
+          return std::string(n.op == UnaryOp::neg    ? "(neg "
+                             : n.op == UnaryOp::plus ? "(plus "
+                                                     : "(not ") +
+                 compiled_text(*n.x) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Bin>)
+          return "(" + binary_op_text(n.op) + " " + compiled_text(*n.a) + " " +
+                 compiled_text(*n.b) + ")";
+        else if constexpr (std::is_same_v<N, Expr::And>)
+          return "(and " + compiled_text(*n.a) + " " + compiled_text(*n.b) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Or>)
+          return "(or " + compiled_text(*n.a) + " " + compiled_text(*n.b) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Cond>)
+          return "(cond " + compiled_text(*n.c) + " " + compiled_text(*n.a) + " " +
+                 compiled_text(*n.b) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Math>)
+          return "(math" + std::to_string(static_cast<int>(n.f)) + compiled_list_text(n.args) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Call>)
+          return "(call " + n.f + compiled_list_text(n.args) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Same>)
+          return std::string(n.ne ? "(notsame " : "(same ") + target_text(n.a) + " " +
+                 target_text(n.b) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Set>)
+          return "(set " + place_text(n.k) + (n.op ? " " + binary_op_text(*n.op) : "") + " " +
+                 compiled_text(*n.v) + ")";
+        else if constexpr (std::is_same_v<N, Expr::Step>)
+          return std::string(n.post ? "(post " : "(pre ") + place_text(n.k) + " " +
+                 std::to_string(n.d) + ")";
+        else
+          return "(cast " + std::to_string(static_cast<int>(n.t)) + " " + compiled_text(*n.x) + ")";
+      },
+      e.node);
+}
+
+inline std::string compiled_text(const Stmt& s);
+
+inline std::string compiled_text(const StmtList& list) {
+  std::string out = "{";
+  for (std::size_t i = 0; i < list.size(); ++i)
+    out += (i ? " " : "") + compiled_text(list[i]);
+  return out + "}";
+}
+
+// Each statement starts with its line: "3:(act tl: stop)".
+inline std::string compiled_text(const Stmt& s) {
+  static constexpr const char* kMethods[] = {"stop",          "play",       "goto_and_play",
+                                             "goto_and_stop", "next_frame", "prev_frame",
+                                             "next_scene",    "prev_scene"};
+  const std::string body = std::visit(
+      [&](const auto& n) -> std::string {
+        using N = std::decay_t<decltype(n)>;
+        if constexpr (std::is_same_v<N, Stmt::Do>)
+          return "(do " + compiled_text(n.x) + ")";
+        else if constexpr (std::is_same_v<N, Stmt::If>)
+          return "(if " + compiled_text(n.c) + " " + compiled_text(n.a) + " " + compiled_text(n.b) +
+                 ")";
+        else if constexpr (std::is_same_v<N, Stmt::Loop>)
+          return std::string(n.first ? "(loop " : "(loop-after ") +
+                 (n.c ? compiled_text(*n.c) : "-") + " " + compiled_text(n.body) + " " +
+                 (n.next ? compiled_text(*n.next) : "-") + ")";
+        else if constexpr (std::is_same_v<N, Stmt::Break>)
+          return "break";
+        else if constexpr (std::is_same_v<N, Stmt::Continue>)
+          return "continue";
+        else if constexpr (std::is_same_v<N, Stmt::Return>)
+          return "(return " + (n.v ? compiled_text(*n.v) : "-") + ")";
+        else if constexpr (std::is_same_v<N, Stmt::Act>)
+          return "(act " + target_text(n.at) + " " + kMethods[static_cast<int>(n.m)] +
+                 compiled_list_text(n.args) + ")";
+        else if constexpr (std::is_same_v<N, Stmt::Trace>)
+          return "(trace" + compiled_list_text(n.args) + ")";
+        else {
+          const auto* named = std::get_if<ListenerRef::Named>(&n.f.ref);
+          const std::string f =
+              named ? named->name
+                    : "#" + std::to_string(std::get<ListenerRef::Inline>(n.f.ref).index);
+          return std::string(n.add ? "(listen " : "(unlisten ") + target_text(n.at) + " " +
+                 std::to_string(static_cast<int>(n.ev)) + " " + f + ")";
+        }
+      },
+      s.node);
+  return std::to_string(s.line) + ":" + body;
+}
+
+inline std::string diagnostics_text(const std::vector<Diagnostic>& list) {
+  std::string out;
+  for (const Diagnostic& d : list)
+    out += (out.empty() ? "" : " | ") + d.message + " @" + std::to_string(d.pos.line) + ":" +
+           std::to_string(d.pos.column);
+  return out;
+}
+
+// The compiled body of a script that compiles, or "error: " and its
+// diagnostics.
+inline std::string compile_text(std::string_view text) {
+  auto r = compile_script(text);
+  if (!r) return "error: " + diagnostics_text(r.error());
+  return compiled_text(r->body);
+}
+
+// The diagnostics of a script that fails, or "compiled".
+inline std::string compile_errors(std::string_view text) {
+  auto r = compile_script(text);
+  return r ? "compiled" : diagnostics_text(r.error());
 }
 
 }  // namespace kestrova::test
