@@ -1,6 +1,6 @@
 cmake_minimum_required(VERSION 3.25)
 # A test: no command id is written out in source code except on its
-# catalogue row and in its family's handler file (engine/commands/cmds_<family>.*);
+# catalogue row and in its family's handler files (engine/commands/cmds_<family>[_<part>].*);
 # other code names commands through the generated kestrova::cmd constants.
 # Tests and benchmarks run commands by id as users do, so they are not checked.
 set(CMAKE_SOURCE_DIR ${ROOT})
@@ -21,7 +21,7 @@ foreach(file ${sources})
       continue()
     endif()
     string(REGEX REPLACE "\\..*" "" family "${id}")
-    if(rel MATCHES "^engine/commands/cmds_${family}\\.")
+    if(rel MATCHES "^engine/commands/cmds_${family}(_[a-z0-9_]+)?\\.")
       continue()
     endif()
     string(APPEND faults "  ${rel}: \"${id}\"\n")
