@@ -2,9 +2,11 @@
 // elements: layers, frames, shapes with their fills and edges), and the
 // memory its tree holds at the importer limits: 4,000,000 empty elements in
 // one root (16 MB of text) and 1,000,000 elements with 4 attributes each
-// (30 MB). Counters: the heap the finished document holds (`doc_MB`) and
-// the input plus what one parse adds to the resident size at its peak
-// (`peak_rss_MB`), comparable with peers measured holding their input.
+// (30 MB). Counters: the heap the finished document holds (`doc_MB`), the
+// input plus what one parse adds to the resident size at its peak
+// (`peak_rss_MB`), comparable with peers measured holding their input, and
+// the page faults of one parse (`faults`): whether the allocator handed back
+// warm memory or fresh pages decides much of a run's time, for every parser.
 //
 // Peers in the same run, both loaded at run time so the build needs nothing
 // new: pugixml 1.13 (libpugixml.so.1) building its DOM with its default
@@ -17,6 +19,7 @@
 #include <dlfcn.h>
 #include <malloc.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -99,6 +102,12 @@ Document document_named(std::string_view name) {
   if (name == "flat") return flat_document;
   if (name == "attributes") return attribute_document;
   return nullptr;
+}
+
+double minor_faults() {
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_minflt);
 }
 
 double heap_mb() {
@@ -230,6 +239,7 @@ void parse_with_counters(benchmark::State& state, const char* name) {
   const Document document = document_named(name);
   const std::string& doc = document();
   double held = 0;
+  const double faults_before = minor_faults();
   for (auto _ : state) {
     const double before = heap_mb();
     auto parsed = xml_parse_document(doc, XmlReadOptions::importer());
@@ -237,9 +247,11 @@ void parse_with_counters(benchmark::State& state, const char* name) {
     held = heap_mb() - before;
     benchmark::DoNotOptimize(parsed);
   }
+  const double faults = minor_faults() - faults_before;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
   state.counters["doc_MB"] = held;
   state.counters["input_MB"] = static_cast<double>(doc.size()) / 1e6;
+  state.counters["faults"] = faults / static_cast<double>(state.iterations());
   state.counters["peak_rss_MB"] = fresh_peak_rss_mb(std::string("ours:") + name);
 }
 
@@ -250,15 +262,18 @@ void pugixml_with_counters(benchmark::State& state, const char* name) {
   }
   const std::string& doc = document_named(name)();
   double held = 0;
+  const double faults_before = minor_faults();
   for (auto _ : state) {
     const double before = heap_mb();
     PugixmlDocument parsed(pugixml());
     if (!parsed.load(doc)) state.SkipWithError("pugixml refused the document");
     held = heap_mb() - before;
   }
+  const double faults = minor_faults() - faults_before;
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * doc.size()));
   state.counters["doc_MB"] = held;
   state.counters["input_MB"] = static_cast<double>(doc.size()) / 1e6;
+  state.counters["faults"] = faults / static_cast<double>(state.iterations());
   state.counters["peak_rss_MB"] = fresh_peak_rss_mb(std::string("pugixml:") + name);
 }
 

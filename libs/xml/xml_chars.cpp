@@ -1,5 +1,6 @@
 #include "libs/xml/xml_chars.hpp"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -110,9 +111,21 @@ void xml_append_repaired(std::string& out, std::string_view text) {
 }
 
 std::size_t xml_normalize_newlines(std::string_view text, char* out) {
-  const std::size_t cr = text.find('\r');
-  if (cr == std::string_view::npos) {
-    if (out != text.data()) std::memmove(out, text.data(), text.size());
+  std::size_t cr = 0;
+  if (text.size() <= 32) {
+    while (cr < text.size() && text[cr] != '\r')
+      ++cr;
+  } else {
+    cr = std::min(text.find('\r'), text.size());
+  }
+  if (cr == text.size()) {
+    // Loads come before stores up to 32 bytes, so `out` may overlap `text`.
+    if (out == text.data()) return text.size();
+    if (text.size() <= 32) {
+      xml_copy_bytes(out, text.data(), text.size());
+    } else {
+      std::memmove(out, text.data(), text.size());
+    }
     return text.size();
   }
   if (out != text.data()) std::memmove(out, text.data(), cr);

@@ -5,6 +5,8 @@
 // in place over the document's own copy of its text.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -12,6 +14,50 @@
 #include "libs/xml/xml_reader.hpp"
 
 namespace kestrova {
+
+// Most names, values and texts are short: fixed-size copies the compiler
+// turns into plain loads and stores beat a library call for them.
+inline void xml_copy_bytes(char* out, const char* in, std::size_t n) {
+  if (n >= 16 && n <= 32) {
+    char head[16], tail[16];
+    std::memcpy(head, in, 16);
+    std::memcpy(tail, in + n - 16, 16);
+    std::memcpy(out, head, 16);
+    std::memcpy(out + n - 16, tail, 16);
+  } else if (n >= 8 && n < 16) {
+    std::uint64_t head, tail;
+    std::memcpy(&head, in, 8);
+    std::memcpy(&tail, in + n - 8, 8);
+    std::memcpy(out, &head, 8);
+    std::memcpy(out + n - 8, &tail, 8);
+  } else if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i)
+      out[i] = in[i];
+  } else {
+    std::memcpy(out, in, n);
+  }
+}
+
+inline bool xml_same_bytes(const char* a, const char* b, std::size_t n) {
+  const auto word = [](const char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    return w;
+  };
+  if (n >= 8 && n <= 32) {
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
+      if (word(a + i) != word(b + i)) return false;
+    }
+    return word(a + n - 8) == word(b + n - 8);
+  }
+  if (n < 8) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (a[i] != b[i]) return false;
+    }
+    return true;
+  }
+  return std::memcmp(a, b, n) == 0;
+}
 
 // Offset of the first byte that does not start a well-formed UTF-8 sequence.
 std::optional<std::size_t> xml_first_invalid_utf8(std::string_view text);

@@ -43,7 +43,9 @@ XmlInputText from_utf16(std::span<const std::uint8_t> b, bool little) {
     return hi << 8 | lo;
   };
   // Each unit gives at most 3 bytes; a pair gives 4 for two units.
-  XmlInputText out{std::make_unique_for_overwrite<char[]>(units * 3 + 1), 0, true};
+  XmlInputText out{std::make_unique_for_overwrite<char[]>(units * 3 + 1), nullptr, 0, true};
+  char* data = out.block.get();
+  out.start = data;
   for (std::size_t i = 0; i < units; ++i) {
     char32_t c = unit(i);
     if (is_high(c) && i + 1 < units && is_low(unit(i + 1))) {
@@ -52,7 +54,7 @@ XmlInputText from_utf16(std::span<const std::uint8_t> b, bool little) {
     } else if (is_high(c) || is_low(c)) {
       c = 0xFFFD;
     }
-    out.size += xml_encode_utf8(c, out.data() + out.size);
+    out.size += xml_encode_utf8(c, data + out.size);
   }
   return out;
 }
@@ -110,9 +112,8 @@ XmlInputText xml_input_text(std::span<const std::uint8_t> bytes) {
   const Detected d = detect(bytes);
   const auto body = bytes.subspan(d.skip);
   if (d.encoding != Encoding::Utf8) return from_utf16(body, d.encoding == Encoding::Utf16Le);
-  XmlInputText out{std::make_unique_for_overwrite<char[]>(body.size() + 1), body.size(), false};
-  if (!body.empty()) std::memcpy(out.data(), body.data(), body.size());
-  out.valid_utf8 = !xml_first_invalid_utf8({out.data(), out.size});
+  XmlInputText out{nullptr, reinterpret_cast<const char*>(body.data()), body.size(), false};
+  out.valid_utf8 = !xml_first_invalid_utf8(out.view());
   return out;
 }
 

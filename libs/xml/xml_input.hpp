@@ -6,21 +6,23 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 
 #include "libs/xml/xml_reader.hpp"
 
 namespace kestrova {
 
-// The reader's own copy of the text: the input without a UTF-8 byte-order
-// mark, or UTF-16 (by its mark or by the `<?` pattern) turned into UTF-8.
-// The encoding an XML declaration names is never consulted.
+// The text the tokenizer reads: the input itself after a UTF-8 byte-order
+// mark (never copied), or UTF-16 (by its mark or by the `<?` pattern) turned
+// into UTF-8 once. The encoding an XML declaration names is never consulted.
 struct XmlInputText {
-  std::unique_ptr<char[]> block;
+  std::unique_ptr<char[]> block;  // holds converted UTF-16 only
+  const char* start = nullptr;
   std::size_t size = 0;
   // Whether the whole text is known to be well-formed UTF-8, so that no
   // piece of it needs checking again.
   bool valid_utf8 = false;
-  char* data() const { return block.get(); }
+  std::string_view view() const { return {start, size}; }
 };
 XmlInputText xml_input_text(std::span<const std::uint8_t> bytes);
 

@@ -7,6 +7,7 @@
 #include "base/utf8.hpp"
 #include "libs/xml/xml_chars.hpp"
 #include "libs/xml/xml_input.hpp"
+#include "libs/xml/xml_quick_scan.hpp"
 #include "libs/xml/xml_tokenizer.hpp"
 #include "libs/xml/xml_tree_builder.hpp"
 
@@ -82,14 +83,19 @@ class Reader {
  public:
   Reader(const XmlReadOptions& options, XmlInputText text)
       : options_(options),
-        valid_utf8_(text.valid_utf8),
-        builder_(options, std::move(text)),
-        tokenizer_(builder_.text()),
-        checks_end_tags_(options.strict || options.check_end_tags) {}
+        input_(std::move(text)),
+        valid_utf8_(input_.valid_utf8),
+        builder_(options),
+        tokenizer_(input_.view()),
+        checks_end_tags_(options.strict || options.check_end_tags),
+        quick_(!options.strict && valid_utf8_) {}
 
   std::expected<XmlDocument, XmlError> run();
 
  private:
+  enum class Quick : std::uint8_t { Done, Declined, Failed };
+  Quick quick_step(Failure& failure);
+  Failure quick_start_tag(std::size_t at, const XmlQuickTag& tag);
   Failure step(const XmlToken& token);
   Failure start_tag(const XmlToken& token);
   Failure read_attributes(const XmlToken& token);
@@ -107,18 +113,24 @@ class Reader {
   // Checks a piece of the text as UTF-8. Lenient mode repairs an invalid
   // piece into repaired_ and sets `was_repaired`.
   Failure check_utf8(std::string_view piece, bool& was_repaired);
-  std::string_view checked_name(std::string_view piece, Failure& failure);
+  // The piece, or its repaired form until the next check.
+  std::string_view checked(std::string_view piece, Failure& failure);
   std::optional<std::string_view> resolve_prefix(std::string_view prefix) const;
   std::size_t offset(std::string_view piece) const {
-    return static_cast<std::size_t>(piece.data() - builder_.text().data());
+    return static_cast<std::size_t>(piece.data() - input_.start);
   }
 
   const XmlReadOptions& options_;
+  const XmlInputText input_;
   const bool valid_utf8_;  // the whole text is, so no piece needs a check
   XmlTreeBuilder builder_;
   XmlTokenizer tokenizer_;
   const bool checks_end_tags_;
+  // Lenient reading of valid UTF-8 takes plain constructs without the
+  // tokenizer (strict mode's extra checks all go the long way).
+  const bool quick_;
   bool root_seen_ = false;
+  std::vector<XmlQuickAttribute> quick_attributes_;
   std::string repaired_;
   std::vector<RawAttribute> raw_;
   std::vector<XmlAttributeDraft> drafts_;
@@ -131,6 +143,12 @@ std::expected<XmlDocument, XmlError> Reader::run() {
   for (;;) {
     // Lenient reading ends with the root: whatever follows is never seen.
     if (!options_.strict && builder_.root_complete()) break;
+    if (quick_) {
+      Failure failure;
+      const Quick quick = quick_step(failure);
+      if (quick == Quick::Failed) return std::unexpected(std::move(*failure));
+      if (quick == Quick::Done) continue;
+    }
     const XmlToken token = tokenizer_.next();
     if (token.kind == XmlTokenKind::End) {
       if (builder_.depth() > 0 && checks_end_tags_) {
@@ -141,6 +159,67 @@ std::expected<XmlDocument, XmlError> Reader::run() {
     if (Failure failure = step(token)) return std::unexpected(std::move(*failure));
   }
   return builder_.finish();
+}
+
+Reader::Quick Reader::quick_step(Failure& failure) {
+  const std::string_view text = input_.view();
+  const std::size_t at = tokenizer_.position();
+  if (!tokenizer_.at_position() || at >= text.size()) return Quick::Declined;
+  XmlQuickTag tag;
+  if (text[at] != '<') {
+    const std::size_t end = xml_quick_text_end(text, at);
+    if (end < text.size() && text[end] == '&') return Quick::Declined;
+    // Valid UTF-8 outside strict mode: text goes to the open element, or
+    // nowhere when none is open.
+    failure = builder_.add_text(text.substr(at, end - at));
+    tag.end = end;
+  } else if (at + 1 < text.size() && text[at + 1] == '/') {
+    if (!xml_quick_end_tag(text, at, tag)) return Quick::Declined;
+    failure = end_tag({XmlTokenKind::EndTag, at, tag.name, {}});
+  } else if (at + 1 < text.size() && text[at + 1] != '!' && text[at + 1] != '?') {
+    if (!xml_quick_start_tag(text, at, tag, quick_attributes_)) return Quick::Declined;
+    failure = quick_start_tag(at, tag);
+  } else {
+    return Quick::Declined;
+  }
+  if (failure) return Quick::Failed;
+  tokenizer_.resume_at(tag.end);
+  return Quick::Done;
+}
+
+// The long way's start_tag for a tag whose syntax is known to be sound.
+Failure Reader::quick_start_tag(std::size_t at, const XmlQuickTag& tag) {
+  if (builder_.depth() == 0) root_seen_ = true;
+  if (builder_.depth() >= options_.max_depth) {
+    return XmlError{XmlErrorKind::TooDeep, options_.max_depth, {}};
+  }
+  const std::string_view name = builder_.keep(tag.name);
+  if (quick_attributes_.size() > options_.max_attributes_per_element) {
+    return XmlError{
+        XmlErrorKind::TooManyAttributesOnElement, options_.max_attributes_per_element, {}};
+  }
+  std::size_t kept = quick_attributes_.size();
+  if (!options_.keep_namespace_declarations) {
+    for (const XmlQuickAttribute& raw : quick_attributes_)
+      kept -= is_namespace_declaration(raw.name) ? 1 : 0;
+  }
+  builder_.prepare_element(name, kept);
+  std::size_t index = 0;
+  for (const XmlQuickAttribute& raw : quick_attributes_) {
+    if (!options_.keep_namespace_declarations && is_namespace_declaration(raw.name)) continue;
+    const std::string_view attribute_name = builder_.keep(raw.name);
+    if (raw.plain) {
+      builder_.set_attribute(index++, attribute_name, builder_.keep_plain_value(raw.value));
+      continue;
+    }
+    std::string_view unknown;
+    const auto value = builder_.keep_normalized_value(raw.value, options_.unknown_entity, unknown);
+    if (!value) return XmlError{XmlErrorKind::UnknownEntity, at, std::string(unknown)};
+    builder_.set_attribute(index++, attribute_name, *value);
+  }
+  if (Failure failure = builder_.open_prepared(at, tag.name)) return failure;
+  if (tag.empty) return end_of_element();
+  return std::nullopt;
 }
 
 Failure Reader::step(const XmlToken& token) {
@@ -182,11 +261,10 @@ Failure Reader::check_utf8(std::string_view piece, bool& was_repaired) {
   return std::nullopt;
 }
 
-// A name or other piece stored as written; a repaired one goes to the arena.
-std::string_view Reader::checked_name(std::string_view piece, Failure& failure) {
+std::string_view Reader::checked(std::string_view piece, Failure& failure) {
   bool was_repaired = false;
   failure = check_utf8(piece, was_repaired);
-  return was_repaired ? builder_.keep(repaired_) : piece;
+  return was_repaired ? std::string_view(repaired_) : piece;
 }
 
 Failure Reader::outside_root(const XmlToken& token) const {
@@ -205,8 +283,9 @@ Failure Reader::start_tag(const XmlToken& token) {
     return XmlError{XmlErrorKind::TooDeep, options_.max_depth, {}};
   }
   Failure failure;
-  const std::string_view name = checked_name(token.name, failure);
+  const std::string_view checked_name = checked(token.name, failure);
   if (failure) return failure;
+  const std::string_view name = builder_.keep(checked_name);
   if ((failure = read_attributes(token))) return failure;
   if ((failure = builder_.open_element(token.pos, token.name, name, drafts_))) return failure;
   if (options_.strict) {
@@ -241,17 +320,14 @@ Failure Reader::read_attributes(const XmlToken& token) {
   }
   for (RawAttribute& raw : raw_) {
     Failure failure;
-    raw.name = checked_name(raw.name, failure);
+    raw.name = builder_.keep(checked(raw.name, failure));
     if (failure) return failure;
-    bool was_repaired = false;
-    if ((failure = check_utf8(raw.value, was_repaired))) return failure;
-    char* value = was_repaired ? const_cast<char*>(builder_.keep(repaired_).data())
-                               : builder_.mutable_text() + offset(raw.value);
-    const std::size_t size = was_repaired ? repaired_.size() : raw.value.size();
+    const std::string_view value = checked(raw.value, failure);
+    if (failure) return failure;
     std::string_view unknown;
-    const auto normalized = xml_normalize_attribute(value, size, options_.unknown_entity, unknown);
+    const auto normalized = builder_.keep_normalized_value(value, options_.unknown_entity, unknown);
     if (!normalized) return XmlError{XmlErrorKind::UnknownEntity, token.pos, std::string(unknown)};
-    raw.value = {value, *normalized};
+    raw.value = *normalized;
     if (raw.declaration && !options_.keep_namespace_declarations) continue;
     drafts_.push_back({raw.name, raw.value});
   }
@@ -330,26 +406,18 @@ Failure Reader::text(const XmlToken& token) {
 }
 
 Failure Reader::add_text_piece(std::string_view piece) {
-  bool was_repaired = false;
-  if (Failure failure = check_utf8(piece, was_repaired)) return failure;
-  if (!was_repaired) return builder_.add_text(piece);
-  repaired_.resize(xml_normalize_newlines(repaired_, repaired_.data()));
-  return builder_.add_text_spilled(repaired_);
+  Failure failure;
+  const std::string_view text = checked(piece, failure);
+  if (failure) return failure;
+  return builder_.add_text(text);
 }
 
 Failure Reader::cdata(const XmlToken& token) {
   if (Failure failure = outside_root(token)) return failure;
   if (!options_.keep_cdata) return add_text_piece(token.text);
-  bool was_repaired = false;
-  if (Failure failure = check_utf8(token.text, was_repaired)) return failure;
-  std::string_view content;
-  if (was_repaired) {
-    repaired_.resize(xml_normalize_newlines(repaired_, repaired_.data()));
-    content = builder_.keep(repaired_);
-  } else {
-    char* at = builder_.mutable_text() + offset(token.text);
-    content = {at, xml_normalize_newlines(token.text, at)};
-  }
+  Failure failure;
+  const std::string_view content = checked(token.text, failure);
+  if (failure) return failure;
   return builder_.add_cdata(content);
 }
 
@@ -357,10 +425,10 @@ Failure Reader::reference(const XmlToken& token) {
   if (Failure failure = outside_root(token)) return failure;
   bool was_repaired = false;
   if (Failure failure = check_utf8(token.name, was_repaired)) return failure;
-  const std::string_view source = builder_.text().substr(token.pos, token.name.size() + 2);
+  const std::string_view source = input_.view().substr(token.pos, token.name.size() + 2);
   if (const auto c = was_repaired ? std::nullopt : xml_resolve_reference(token.name)) {
     char bytes[4];
-    return builder_.add_text_bytes(source, {bytes, xml_encode_utf8(*c, bytes)});
+    return builder_.add_text_bytes({bytes, xml_encode_utf8(*c, bytes)});
   }
   switch (options_.unknown_entity) {
     case XmlUnknownEntity::Drop:
@@ -370,22 +438,23 @@ Failure Reader::reference(const XmlToken& token) {
     case XmlUnknownEntity::KeepLiterally:
       break;
   }
-  if (!was_repaired) return builder_.add_text_bytes(source, source);
-  return builder_.add_text_spilled("&" + repaired_ + ";");
+  if (!was_repaired) return builder_.add_text_bytes(source);
+  return builder_.add_text_bytes("&" + repaired_ + ";");
 }
 
 Failure Reader::comment(const XmlToken& token) {
-  bool was_repaired = false;
-  if (Failure failure = check_utf8(token.text, was_repaired)) return failure;
+  Failure failure;
+  const std::string_view content = checked(token.text, failure);
+  if (failure) return failure;
   if (!options_.keep_comments || builder_.depth() == 0) return std::nullopt;
-  return builder_.add_comment(was_repaired ? builder_.keep(repaired_) : token.text);
+  return builder_.add_comment(content);
 }
 
 Failure Reader::processing_instruction(const XmlToken& token) {
   Failure failure;
-  const std::string_view target = checked_name(token.name, failure);
+  const std::string target(checked(token.name, failure));
   if (failure) return failure;
-  const std::string_view data = trim_leading_space(checked_name(token.text, failure));
+  const std::string_view data = trim_leading_space(checked(token.text, failure));
   if (failure) return failure;
   if (!options_.keep_processing_instructions || builder_.depth() == 0) return std::nullopt;
   return builder_.add_processing_instruction(target, data);

@@ -6,7 +6,7 @@
 namespace kestrova {
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+constexpr std::size_t kNone = std::string_view::npos;
 
 constexpr bool is_space(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -42,10 +42,10 @@ XmlTokenizer::XmlTokenizer(std::string_view text) : text_(text) {
 }
 
 XmlToken XmlTokenizer::next() {
-  if (pending_reference_ != npos) {
+  if (pending_reference_ != kNone) {
     const std::size_t amp = pending_reference_;
     const std::size_t semi = pending_semicolon_;
-    pending_reference_ = npos;
+    pending_reference_ = kNone;
     pos_ = semi + 1;
     return {XmlTokenKind::Reference, amp, text_.substr(amp + 1, semi - amp - 1), {}};
   }
@@ -54,15 +54,15 @@ XmlToken XmlTokenizer::next() {
   return text_run();
 }
 
-// Where the `;` of a reference starting at `amp` stands, or npos when a `&`,
+// Where the `;` of a reference starting at `amp` stands, or kNone when a `&`,
 // a `<` or the end comes first (the `&` is then plain text).
 std::size_t XmlTokenizer::reference_end(std::size_t amp) const {
   for (std::size_t i = amp + 1; i < text_.size(); ++i) {
     const char c = text_[i];
     if (c == ';') return i;
-    if (c == '&' || c == '<') return npos;
+    if (c == '&' || c == '<') return kNone;
   }
-  return npos;
+  return kNone;
 }
 
 XmlToken XmlTokenizer::text_run() {
@@ -71,7 +71,7 @@ XmlToken XmlTokenizer::text_run() {
   for (std::size_t amp = find_byte(text_, start, lt, '&'); amp < lt;
        amp = find_byte(text_, amp + 1, lt, '&')) {
     const std::size_t semi = reference_end(amp);
-    if (semi == npos) continue;
+    if (semi == kNone) continue;
     pending_reference_ = amp;
     pending_semicolon_ = semi;
     if (amp == start) return next();
@@ -193,7 +193,7 @@ XmlToken XmlTokenizer::bang(std::size_t at) {
   const auto closed_by = [&](XmlTokenKind kind, std::size_t body, std::string_view close,
                              std::string_view message) -> XmlToken {
     const std::size_t end = text_.find(close, body);
-    if (end == npos) return error(at, message);
+    if (end == kNone) return error(at, message);
     pos_ = end + close.size();
     return {kind, at, {}, text_.substr(body, end - body)};
   };
@@ -223,7 +223,7 @@ XmlToken XmlTokenizer::processing_instruction(std::size_t at) {
   const std::string_view target = text_.substr(at + 2, p - at - 2);
   const bool declaration = target == "xml";
   const std::size_t end = text_.find("?>", p);
-  if (end == npos) {
+  if (end == kNone) {
     return error(at, declaration ? "the XML declaration is not closed"
                                  : "a processing instruction is not closed");
   }
@@ -236,7 +236,7 @@ XmlToken XmlTokenizer::processing_instruction(std::size_t at) {
 XmlToken XmlTokenizer::doctype(std::size_t at) {
   const auto skip_to = [&](std::size_t from, std::string_view close) {
     const std::size_t end = text_.find(close, from);
-    return end == npos ? npos : end + close.size();
+    return end == kNone ? kNone : end + close.size();
   };
   std::size_t p = at + 9;
   bool in_subset = false;
@@ -244,7 +244,7 @@ XmlToken XmlTokenizer::doctype(std::size_t at) {
     const char c = text_[p];
     if (c == '"' || c == '\'') {
       const std::size_t close = find_byte(text_, p + 1, text_.size(), c);
-      p = close >= text_.size() ? npos : close + 1;
+      p = close >= text_.size() ? kNone : close + 1;
     } else if (in_subset && starts_with_at(text_, p, "<!--")) {
       p = skip_to(p + 4, "-->");
     } else if (in_subset && starts_with_at(text_, p, "<?")) {
@@ -261,14 +261,14 @@ XmlToken XmlTokenizer::doctype(std::size_t at) {
     } else {
       ++p;
     }
-    if (p == npos) break;
+    if (p == kNone) break;
   }
   return error(at, "a DOCTYPE is not closed");
 }
 
 XmlToken XmlTokenizer::error(std::size_t at, std::string_view message) {
   pos_ = text_.size();
-  pending_reference_ = npos;
+  pending_reference_ = kNone;
   return {XmlTokenKind::Error, at, {}, message};
 }
 

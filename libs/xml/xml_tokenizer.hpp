@@ -55,6 +55,11 @@ class XmlTokenizer {
   XmlAttributeStep next_attribute(XmlRawAttribute& out);
   bool empty_element() const { return empty_element_; }
   std::size_t position() const { return pos_; }
+  // Whether next() starts reading at position(); a reference found behind
+  // a text run is still to come otherwise.
+  bool at_position() const { return pending_reference_ == std::string_view::npos; }
+  // Continues after a construct that the caller read itself.
+  void resume_at(std::size_t pos) { pos_ = pos; }
 
  private:
   XmlToken text_run();

@@ -3,50 +3,62 @@
 #include <algorithm>
 #include <cstring>
 
+#include "libs/xml/xml_chars.hpp"
+
 namespace kestrova {
 namespace {
 
-constexpr std::size_t kAlign = alignof(std::max_align_t);
-constexpr std::size_t kMaxChunk = 4 * 1024 * 1024;
+constexpr std::size_t kMaxChunk = 1024 * 1024;
+
+static_assert(sizeof(XmlElement) % alignof(XmlAttribute) == 0);
+static_assert(alignof(XmlElement) <= XmlArena::kAlign && alignof(XmlAttribute) <= XmlArena::kAlign);
 
 }  // namespace
 
 std::span<const XmlAttribute> XmlElement::attributes() const {
-  return {attributes_, extra_size_};
+  // The builder places them right behind the element.
+  return {reinterpret_cast<const XmlAttribute*>(this + 1), extra_size_};
 }
 
 std::string_view XmlProcessingInstruction::data() const {
   return {data_, extra_size_};
 }
 
+std::byte* XmlArena::new_chunk(Region& region, std::size_t size) {
+  // Chunks grow with the tree so a small document stays small and a large
+  // one needs few chunks; an oversized request gets a chunk of its own.
+  const std::size_t chunk = std::max(size, region.chunk);
+  chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
+  region.next = chunks_.back().get();
+  region.left = chunk;
+  region.chunk = std::min(region.chunk * 2, kMaxChunk);
+  return region.next;
+}
+
 void* XmlArena::allocate(std::size_t size) {
-  return take(size, kAlign);
+  size = (size + kAlign - 1) & ~(kAlign - 1);
+  if (size > nodes_.left) new_chunk(nodes_, size);
+  std::byte* out = nodes_.next;
+  nodes_.next += size;
+  nodes_.left -= size;
+  return out;
 }
 
 char* XmlArena::copy_text(std::string_view text) {
   if (text.empty()) return nullptr;
-  char* out = reinterpret_cast<char*>(take(text.size(), 1));
-  std::memcpy(out, text.data(), text.size());
+  char* out = reserve_text(nullptr, 0, text.size());
+  xml_copy_bytes(out, text.data(), text.size());
+  add_text(text.size());
   return out;
 }
 
-std::byte* XmlArena::take(std::size_t size, std::size_t align) {
-  // `align` is a power of two.
-  std::size_t pad = (0 - reinterpret_cast<std::uintptr_t>(next_)) & (align - 1);
-  if (pad + size > left_) {
-    // Chunks grow with the tree so a small document stays small and a large
-    // one needs few chunks; an oversized request gets a chunk of its own.
-    const std::size_t chunk = std::max(size, chunk_size_);
-    chunks_.push_back(std::make_unique_for_overwrite<std::byte[]>(chunk));
-    next_ = chunks_.back().get();
-    left_ = chunk;
-    pad = 0;
-    chunk_size_ = std::min(chunk_size_ * 2, kMaxChunk);
-  }
-  std::byte* out = next_ + pad;
-  next_ += pad + size;
-  left_ -= pad + size;
-  return out;
+char* XmlArena::reserve_text(char* start, std::size_t size, std::size_t more) {
+  if (more <= text_.left) return size ? start : reinterpret_cast<char*>(text_.next);
+  std::byte* moved = new_chunk(text_, size + more);
+  if (size) std::memcpy(moved, start, size);
+  text_.next += size;
+  text_.left -= size;
+  return reinterpret_cast<char*>(moved);
 }
 
 XmlText xml_element_text(const XmlElement& element) {

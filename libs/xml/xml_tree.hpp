@@ -1,9 +1,10 @@
 #pragma once
-// The element tree that the XML reader builds. A document owns one copy of
-// its text and an arena for its nodes; every name, value and text in the tree
-// is a view into those two, so a node costs no allocation of its own and a
-// document moves without copying. Children are a singly linked list in
-// document order, which lets the reader link each node once, when it is made.
+// The element tree that the XML reader builds. A document owns an arena that
+// holds its nodes and its text; every name, value and text in the tree is a
+// view into it, so a node costs no allocation of its own and a document
+// moves without copying. Children are a singly linked list in document
+// order, which lets the reader link each node once, when it is made; an
+// element's attributes follow it in the arena.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,23 +27,30 @@ class XmlProcessingInstruction;
 // XmlProcessingInstruction::data().
 class XmlNode {
  public:
-  XmlNodeKind kind() const { return kind_; }
+  XmlNodeKind kind() const { return static_cast<XmlNodeKind>(link_ & kKindBits); }
   std::string_view text() const { return {text_, text_size_}; }
-  const XmlNode* next_sibling() const { return next_; }
-  bool is_element() const { return kind_ == XmlNodeKind::Element; }
+  const XmlNode* next_sibling() const {
+    return reinterpret_cast<const XmlNode*>(link_ & ~kKindBits);
+  }
+  bool is_element() const { return kind() == XmlNodeKind::Element; }
   // This node as an element, or null when it is not one.
   const XmlElement* as_element() const;
   const XmlProcessingInstruction* as_processing_instruction() const;
 
  protected:
-  explicit XmlNode(XmlNodeKind kind) : kind_(kind) {}
+  explicit XmlNode(XmlNodeKind kind) : link_(static_cast<std::uintptr_t>(kind)) {}
+  void set_next(const XmlNode* next) {
+    link_ = reinterpret_cast<std::uintptr_t>(next) | (link_ & kKindBits);
+  }
 
   friend class XmlTreeBuilder;
-  const XmlNode* next_ = nullptr;
+  // Nodes are 8-byte aligned, so the next sibling's address leaves three
+  // low bits for this node's kind.
+  static constexpr std::uintptr_t kKindBits = 7;
+  std::uintptr_t link_;
   const char* text_ = nullptr;
   std::uint32_t text_size_ = 0;
   std::uint32_t extra_size_ = 0;  // attribute count or data size
-  XmlNodeKind kind_;
 };
 
 class XmlAttribute {
@@ -105,7 +113,6 @@ class XmlElement : public XmlNode {
  private:
   friend class XmlTreeBuilder;
   XmlElement() : XmlNode(XmlNodeKind::Element) {}
-  const XmlAttribute* attributes_ = nullptr;
   const XmlNode* first_child_ = nullptr;
 };
 
@@ -121,19 +128,22 @@ class XmlProcessingInstruction : public XmlNode {
 };
 
 inline const XmlElement* XmlNode::as_element() const {
-  return kind_ == XmlNodeKind::Element ? static_cast<const XmlElement*>(this) : nullptr;
+  return kind() == XmlNodeKind::Element ? static_cast<const XmlElement*>(this) : nullptr;
 }
 
 inline const XmlProcessingInstruction* XmlNode::as_processing_instruction() const {
-  return kind_ == XmlNodeKind::ProcessingInstruction
+  return kind() == XmlNodeKind::ProcessingInstruction
              ? static_cast<const XmlProcessingInstruction*>(this)
              : nullptr;
 }
 
 // Bump allocation in chunks that never move, so node addresses stay valid
-// while the tree grows and when the document is moved.
+// while the tree grows and when the document is moved. Nodes and text have
+// regions of their own: an element and its attributes stay contiguous, and
+// the text written last can still grow or shrink in place.
 class XmlArena {
  public:
+  static constexpr std::size_t kAlign = alignof(void*);
   XmlArena() = default;
   XmlArena(XmlArena&&) noexcept = default;
   XmlArena& operator=(XmlArena&&) noexcept = default;
@@ -141,12 +151,31 @@ class XmlArena {
   void* allocate(std::size_t size);
   char* copy_text(std::string_view text);
 
+  // The open text is the last one written: `size` bytes at `start` (none at
+  // first). Makes room for `more` bytes after it, moving it when its chunk is
+  // full, and returns where it now starts; add_text() then takes what was
+  // written there.
+  char* reserve_text(char* start, std::size_t size, std::size_t more);
+  void add_text(std::size_t written) {
+    text_.next += written;
+    text_.left -= written;
+  }
+  // Gives back the last `size` bytes of text written.
+  void release_text(std::size_t size) {
+    text_.next -= size;
+    text_.left += size;
+  }
+
  private:
-  std::byte* take(std::size_t size, std::size_t align);
+  struct Region {
+    std::byte* next = nullptr;
+    std::size_t left = 0;
+    std::size_t chunk = 16 * 1024;
+  };
+  std::byte* new_chunk(Region& region, std::size_t size);
   std::vector<std::unique_ptr<std::byte[]>> chunks_;
-  std::byte* next_ = nullptr;
-  std::size_t left_ = 0;
-  std::size_t chunk_size_ = 16 * 1024;
+  Region nodes_;
+  Region text_;
 };
 
 // A parsed document: the root element and everything it refers to.
@@ -159,7 +188,6 @@ class XmlDocument {
  private:
   friend class XmlTreeBuilder;
   XmlDocument() = default;
-  std::unique_ptr<char[]> text_;  // the document's own copy of its text
   XmlArena arena_;
   const XmlElement* root_ = nullptr;
 };

@@ -52,6 +52,8 @@ TEST(XmlReader, ImporterTrees) {
                    {"<a><?pi  data?><b><!--x--></b><![CDATA[]]></a>", R"(a(b ""))"},
                    {"text<a>x</a>", R"(a("x"))"},
                    {"<a>x<b/>y<c>z</c></a>", R"(a("x" b "y" c("z")))"},
+                   {"<a>\n  <!--c-->x<b>\t\t<?p?>&lt;</b></a>", R"(a("\n  x" b("\t\t<")))"},
+                   {"<a> \n<b>\n\t </b>\n \n</a>", R"(a(" \n" b("\n\t ") "\n \n"))"},
                });
 }
 
