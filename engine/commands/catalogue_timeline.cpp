@@ -3,6 +3,10 @@
 
 #include "engine/commands/catalogue.hpp"
 #include "engine/commands/catalogue_rows.hpp"
+#include "engine/commands/cmds_camera.hpp"
+#include "engine/commands/cmds_layer.hpp"
+#include "engine/commands/cmds_scene.hpp"
+#include "engine/commands/cmds_timeline.hpp"
 
 namespace kestrova {
 namespace {
@@ -12,32 +16,37 @@ constexpr CatalogueRow kFrameAndLayerRows[] = {
     {"timeline.insert_frame", "Frame", "Insert/Timeline", "F5", kChanges | kTimeline,
      "{layer? | layers?: [..] | all_layers?: true (every layer with frames at or after the frame, "
      "as F5 with no frame selection; the active layer when none has), frame?, count?, advance?: "
-     "true (the playhead moves onto the last frame inserted, as the key does in the editor)}"},
+     "true (the playhead moves onto the last frame inserted, as the key does in the editor)}",
+     cmd_timeline_insert_frame},
     {"timeline.remove_frame", "Remove Frame", "Insert/Timeline", "Shift+F5", kChanges | kTimeline,
      "{layer? | layers?: [..] | all_layers?: true (every layer with frames at or after the frame, "
      "as Shift+F5 with no frame selection: the layers stay in step), frame?, count?}",
-     nullptr, confirm_remove_frames},
+     cmd_timeline_remove_frame, confirm_remove_frames},
     {"timeline.insert_keyframe", "Keyframe", "Insert/Timeline", "F6", kChanges | kTimeline,
      "{layer? | layers?: [..], frame?, count? (every frame of the range becomes a keyframe), "
      "advance?: true (on a keyframe the new key goes on the next frame, and the playhead moves "
-     "onto it, as the key does in the editor)}"},
+     "onto it, as the key does in the editor)}",
+     cmd_timeline_insert_keyframe},
     {"timeline.insert_blank_keyframe", "Blank Keyframe", "Insert/Timeline", "F7",
      kChanges | kTimeline,
      "{layer? | layers?: [..], frame?, count? (every frame of the range becomes a blank keyframe; "
      "keyframes already there are kept), advance?: true (on a keyframe the blank key goes on the "
-     "next frame instead of clearing it, and the playhead moves onto it)}"},
+     "next frame instead of clearing it, and the playhead moves onto it)}",
+     cmd_timeline_insert_blank_keyframe},
     {"timeline.clear_keyframe", "Clear Keyframe", "Insert/Timeline", "Shift+F6",
      kChanges | kTimeline,
      "{layer? | layers?: [..] | all_layers?: true (every layer with a keyframe there, as Shift+F6 "
      "with no frame selection), frame?, count?}",
-     nullptr, confirm_clear_keyframes},
+     cmd_timeline_clear_keyframe, confirm_clear_keyframes},
     {"timeline.move_keyframes", "Move Keyframes", "", "", kChanges | kTimeline,
-     "{layer? | layers?: [..], from, to?, by, layer_by? (rows down; negative = up)}"},
+     "{layer? | layers?: [..], from, to?, by, layer_by? (rows down; negative = up)}",
+     cmd_timeline_move_keyframes},
     {"timeline.move_spans", "Move Spans", "", "", kChanges | kTimeline,
      "{layer? | layers?: [..], from, to?, by, layer_by? (rows down; negative = up), copy?: true "
      "(Alt-drag: the frames stay where they were too)}: the spans starting in from..=to move "
      "whole, keeping their lengths and tweens (as dragging a tween span in Animate), replacing "
-     "what they land on; the frames they leave are empty"},
+     "what they land on; the frames they leave are empty",
+     cmd_timeline_move_spans},
     {"timeline.create_motion_tween", "Create Motion Tween", "Insert", "", kChanges | kTimeline,
      "{layer?, frame?} (several objects on the key become one graphic symbol; a one-frame span "
      "grows to a second)"},
@@ -60,37 +69,49 @@ constexpr CatalogueRow kFrameAndLayerRows[] = {
      "0115). The span's tween (classic, shape or motion) moves scale X and Y geometrically between "
      "keys instead of in straight lines, so keys of one area keep it on every frame; on a motion "
      "tween a scale axis without keys of its own follows the other inversely. Off by default"},
-    {"timeline.set_label", "Frame Label", "", "", kChanges | kTimeline, "{label, layer?, frame?}"},
-    {"timeline.goto", "Go to Frame", "", "", kKeeps | kTimeline, "{frame}"},
+    {"timeline.set_label", "Frame Label", "", "", kChanges | kTimeline, "{label, layer?, frame?}",
+     cmd_timeline_set_label},
+    {"timeline.goto", "Go to Frame", "", "", kKeeps | kTimeline, "{frame}", cmd_timeline_goto},
     {"timeline.next_frame", "Next Frame", "Control", ".", kKeeps | kTimeline,
-     "{} (on the last frame it stays there)"},
+     "{} (on the last frame it stays there)", cmd_timeline_next_frame},
     {"timeline.prev_frame", "Previous Frame", "Control", ",", kKeeps | kTimeline,
-     "{} (on the first frame it stays there)"},
-    {"timeline.first_frame", "Go to First Frame", "Control", "Home", kKeeps | kTimeline, "{}"},
-    {"timeline.last_frame", "Go to Last Frame", "Control", "End", kKeeps | kTimeline, "{}"},
-    {"layer.new", "New Layer", "Insert/Timeline", "", kChanges | kTimeline, "{name?}"},
+     "{} (on the first frame it stays there)", cmd_timeline_prev_frame},
+    {"timeline.first_frame", "Go to First Frame", "Control", "Home", kKeeps | kTimeline, "{}",
+     cmd_timeline_first_frame},
+    {"timeline.last_frame", "Go to Last Frame", "Control", "End", kKeeps | kTimeline, "{}",
+     cmd_timeline_last_frame},
+    {"layer.new", "New Layer", "Insert/Timeline", "", kChanges | kTimeline, "{name?}",
+     cmd_layer_new},
     {"layer.new_folder", "New Folder", "Insert/Timeline", "", kChanges | kTimeline,
      "{name?, wrap?: bool (default: true when several layers are selected: they go into the new "
-     "folder, which lands where the top one was; false: an empty folder above the active layer)}"},
+     "folder, which lands where the top one was; false: an empty folder above the active layer)}",
+     cmd_layer_new_folder},
     {"layer.delete", "Delete Layer", "Modify/Timeline", "", kChanges | kTimeline,
      "{layer? | layers?: [ids] (default: every layer selected in the layer list; a folder goes "
      "with its contents)}",
-     nullptr, confirm_layer_delete},
-    {"layer.rename", "Rename Layer", "", "", kChanges | kTimeline, "{name, layer?}"},
+     cmd_layer_delete, confirm_layer_delete},
+    {"layer.rename", "Rename Layer", "", "", kChanges | kTimeline, "{name, layer?}",
+     cmd_layer_rename},
     {"layer.toggle_visible", "Show/Hide Layer", "", "", kChanges | kTimeline,
      "{layer?, on?: bool (default: the other way), all?: true (every layer but the camera, as the "
-     "eye above the layers: hides them all when all show, else shows them all)}"},
+     "eye above the layers: hides them all when all show, else shows them all)}",
+     cmd_layer_toggle_visible},
     {"layer.toggle_lock", "Lock/Unlock Layer", "", "", kChanges | kTimeline,
      "{layer?, on?: bool (default: the other way), all?: true (every layer but the camera, as the "
-     "padlock above the layers: unlocks them all when all are locked, else locks them all)}"},
+     "padlock above the layers: unlocks them all when all are locked, else locks them all)}",
+     cmd_layer_toggle_lock},
     {"layer.toggle_outline", "Outline Layer", "", "", kChanges | kTimeline,
      "{layer?, on?: bool (default: the other way), all?: true (every layer but the camera, as the "
-     "square above the layers: back to artwork when all are outlines, else all as outlines)}"},
+     "square above the layers: back to artwork when all are outlines, else all as outlines)}",
+     cmd_layer_toggle_outline},
     {"layer.select", "Select Layer", "", "", kKeeps | kTimeline,
      "{layer: id} or {index}, select?: bool (also select all of its artwork at the playhead, as a "
-     "click on the layer's name does; nothing on a locked or hidden layer), add?: \"toggle"},
-    {"layer.move_up", "Move Layer Up", "Modify/Timeline", "", kChanges | kTimeline, "{layer?}"},
-    {"layer.move_down", "Move Layer Down", "Modify/Timeline", "", kChanges | kTimeline, "{layer?}"},
+     "click on the layer's name does; nothing on a locked or hidden layer), add?: \"toggle",
+     cmd_layer_select},
+    {"layer.move_up", "Move Layer Up", "Modify/Timeline", "", kChanges | kTimeline, "{layer?}",
+     cmd_layer_move_up},
+    {"layer.move_down", "Move Layer Down", "Modify/Timeline", "", kChanges | kTimeline, "{layer?}",
+     cmd_layer_move_down},
     {"layer.move", "Move Layer To", "", "", kChanges | kTimeline,
      "{layer? | layers?: [ids] (default: every layer selected in the layer list; they land "
      "together, in the order they had), before?: layer id | after?: layer id | into?: folder id} "
@@ -98,15 +119,17 @@ constexpr CatalogueRow kFrameAndLayerRows[] = {
      "moves with everything in it. before / after: it lands just above that layer, or just below "
      "it and whatever it holds, beside it (in the same folder, or under the same mask or guide: "
      "normal layers only). into: it becomes the first layer in that folder. None of them: the "
-     "bottom of the stack, outside every folder"},
+     "bottom of the stack, outside every folder",
+     cmd_layer_move},
     {"layer.toggle_mask", "Mask", "Modify/Timeline", "", kChanges | kTimeline,
      "{layer?} turns the layer into a mask over the layer below, or back into a normal layer. A "
      "new mask is locked: unlocked, its edge shows on the stage in the layer colour, to pick and "
-     "reshape it"},
+     "reshape it",
+     cmd_layer_toggle_mask},
     {"layer.set_type", "Layer Type", "", "", kChanges | kTimeline,
-     "{type: normal|mask|masked|guide|guided, layer?}"},
+     "{type: normal|mask|masked|guide|guided, layer?}", cmd_layer_set_type},
     {"layer.add_motion_guide", "Add Classic Motion Guide", "Insert/Timeline", "",
-     kChanges | kTimeline, "{layer?}"},
+     kChanges | kTimeline, "{layer?}", cmd_layer_add_motion_guide},
 };
 
 // Layer display settings.
@@ -114,64 +137,78 @@ constexpr CatalogueRow kLayerDisplayRows[] = {
     {"layer.set_onion", "Onion Skin Layer", "", "", kChanges | kTimeline,
      "{onion?: bool (default: the other way), solo?: bool, layer?} whether onion skin draws the "
      "layer's frames around the playhead. solo: only this layer is onion-skinned (every other "
-     "layer off); solo again on the only layer on turns them all back on (Alt-click)"},
+     "layer off); solo again on the only layer on turns them all back on (Alt-click)",
+     cmd_layer_set_onion},
     {"layer.set_color", "Layer Colour", "", "", kChanges | kTimeline,
      "{color: \"#rrggbb\", layer?} the layer's colour: its outlines in outline mode and its bar on "
-     "the timeline"},
+     "the timeline",
+     cmd_layer_set_color},
     {"layer.set_height", "Layer Height", "", "", kChanges | kTimeline,
      "{height: 100 | 200 | 300 (percent of a normal row), layer?} the layer's row height on the "
-     "timeline"},
+     "timeline",
+     cmd_layer_set_height},
     {"layer.set_opacity", "Layer Opacity", "", "", kChanges | kTimeline,
      "{opacity: 0..100 (percent), layer?} how strongly the layer shows, in the movie and every "
      "export: its artwork is drawn together and then faded, so its overlapping parts don't show "
      "through each other. A folder's opacity fades the layers in it; mask and guide artwork ignore "
-     "it (ADR 0111) → {layer, opacity}"},
+     "it (ADR 0111) → {layer, opacity}",
+     cmd_layer_set_opacity},
     {"layer.set_mask", "Mask Type", "", "", kChanges | kTimeline,
      "{mask: coverage|alpha|luminance, layer?} how a mask layer reveals the layers it masks: "
      "coverage (its fills' area), alpha (its artwork's opacity: gradients and faded shapes make "
-     "soft edges) or luminance (its brightness: white shows, black hides; SVG's mask) (ADR 0070)"},
+     "soft edges) or luminance (its brightness: white shows, black hides; SVG's mask) (ADR 0070)",
+     cmd_layer_set_mask},
     {"layer.set_properties", "Layer Properties", "Modify/Timeline", "", kChanges | kTimeline,
      "{layer?, name?, type?: normal|mask|masked|guide|guided, mask?: coverage|alpha|luminance (a "
      "mask layer's mask type), color?, outline?: bool (view as outlines), height?: 100|200|300, "
      "opacity?: 0..100 (percent), visible?, locked?, onion?} sets several at once, as one undo "
-     "step; answers with the layer's properties"},
+     "step; answers with the layer's properties",
+     cmd_layer_set_properties},
     {"layer.properties", "Get Layer Properties", "", "", kKeeps | kTimeline,
      "{layer?} the layer's name, type, mask type (mask layers), colour, outline, height (percent), "
-     "opacity (percent), visible, locked and onion"},
+     "opacity (percent), visible, locked and onion",
+     cmd_layer_properties},
 };
 
 // Camera and layer depth.
 constexpr CatalogueRow kCameraRows[] = {
     {"camera.add", "Add Camera", "Insert/Timeline", "", kChanges | kTimeline,
      "{} (a camera layer on top of the scene, at rest: it sees the stage as it is; nothing happens "
-     "if there is one)"},
+     "if there is one)",
+     cmd_camera_add},
     {"camera.remove", "Remove Camera", "Modify/Timeline", "", kChanges | kTimeline,
-     "{} (removes the camera layer and its moves; asks first when the camera is animated)", nullptr,
-     confirm_camera_remove},
+     "{} (removes the camera layer and its moves; asks first when the camera is animated)",
+     cmd_camera_remove, confirm_camera_remove},
     {"camera.set", "Camera", "", "", kChanges | kTimeline,
      "{x?, y? (camera centre, stage px), dx?, dy? (pan by), zoom? (%, 5–2000), zoom_by? (factor), "
      "rotation? (°), rotate_by? (°), reset?: bool, frame?, and the colour effect as "
      "element.set_color_effect takes it: style?: none|brightness|tint|advanced, brightness? (%), "
      "tint? (#rrggbb), tint_amount? (%), red_multiplier? … blue_offset? (the camera has no "
-     "opacity: no alpha values)}"},
+     "opacity: no alpha values)}",
+     cmd_camera_set},
     {"camera.info", "Camera Info", "", "", kKeeps | kTimeline,
      "{frame?} → the camera at the frame (x, y, zoom %, rotation °, tint) and its frame on the "
-     "stage"},
+     "stage",
+     cmd_camera_info},
     {"layer.set_depth", "Layer Depth", "", "", kChanges | kTimeline,
      "{depth (px behind the stage, −500…10000; through the camera a deeper layer moves and scales "
      "less, and draws behind nearer ones), layer?, key?: bool (default: whether the layer's depth "
      "is keyed), frame? (default: the playhead)} with `key` sets a depth key at the frame (the "
      "first key away from frame 0 also keys frame 0 with the depth it had), so the depth tweens "
-     "linearly between keys; `key: false` makes the depth one value again (ADR 0082)"},
+     "linearly between keys; `key: false` makes the depth one value again (ADR 0082)",
+     cmd_layer_set_depth},
     {"layer.remove_depth_key", "Remove Depth Key", "", "", kChanges | kTimeline,
      "{layer?, frame? (default: the playhead)} removes the layer's depth key at the frame; "
-     "removing the last one leaves the depth it had there"},
+     "removing the last one leaves the depth it had there",
+     cmd_layer_remove_depth_key},
     {"layer.set_attached", "Attach Layer to Camera", "", "", kChanges | kTimeline,
      "{attached?: bool (default: toggles), layer?} an attached layer stays where it is on screen "
-     "while the camera moves (titles, HUDs); its depth plays no part (ADR 0082)"},
+     "while the camera moves (titles, HUDs); its depth plays no part (ADR 0082)",
+     cmd_layer_set_attached},
     {"layer.depths", "Layer Depths", "", "", kKeeps | kTimeline,
      "{frame?} → {camera: bool, layers: [{layer, name, depth, keyed, key_here, attached}]} the "
-     "layers that can have a depth, nearest first (ties in timeline order), at the frame"},
+     "layers that can have a depth, nearest first (ties in timeline order), at the frame",
+     cmd_layer_depths},
 };
 
 // Layer parenting.
@@ -367,7 +404,8 @@ constexpr CatalogueRow kMotionKeyRows[] = {
     {"timeline.resize_span", "Span Length", "", "", kChanges | kTimeline,
      "{frames (the new length), layer?, frame?, scale_keys?: false (keep a motion tween's keys "
      "where they are; default: they stretch in proportion, as dragging the span's end in "
-     "Animate)}: later frames move with the end, as with F5 / Shift+F5 → {start, frames, scaled}"},
+     "Animate)}: later frames move with the end, as with F5 / Shift+F5 → {start, frames, scaled}",
+     cmd_timeline_resize_span},
     {"motion.split", "Split Motion", "Modify/Timeline", "", kChanges | kTimeline,
      "{layer?, frame?}: the motion tween becomes two at the frame, each moving as before → {first, "
      "second}"},
@@ -437,26 +475,31 @@ constexpr CatalogueRow kShapeHintRows[] = {
 
 // Scenes.
 constexpr CatalogueRow kSceneRows[] = {
-    {"scene.new", "New Scene", "Insert", "", kChanges, "{name?}"},
-    {"scene.duplicate", "Duplicate Scene", "Modify/Scene", "", kChanges, "{scene?}"},
-    {"scene.rename", "Rename Scene", "Modify/Scene", "", kChanges, "{name, scene?}"},
-    {"scene.delete", "Delete Scene", "Modify/Scene", "", kChanges, "{scene?}", nullptr,
+    {"scene.new", "New Scene", "Insert", "", kChanges, "{name?}", cmd_scene_new},
+    {"scene.duplicate", "Duplicate Scene", "Modify/Scene", "", kChanges, "{scene?}",
+     cmd_scene_duplicate},
+    {"scene.rename", "Rename Scene", "Modify/Scene", "", kChanges, "{name, scene?}",
+     cmd_scene_rename},
+    {"scene.delete", "Delete Scene", "Modify/Scene", "", kChanges, "{scene?}", cmd_scene_delete,
      confirm_scene_delete},
-    {"scene.move_up", "Move Scene Earlier", "Modify/Scene", "", kChanges, "{scene?}"},
-    {"scene.move_down", "Move Scene Later", "Modify/Scene", "", kChanges, "{scene?}"},
-    {"scene.select", "Go to Scene", "", "", kKeeps, "{scene: index}"},
-    {"scene.prev", "Previous Scene", "Control", "Shift+PageUp", kKeeps, "{}"},
-    {"scene.next", "Next Scene", "Control", "Shift+PageDown", kKeeps, "{}"},
+    {"scene.move_up", "Move Scene Earlier", "Modify/Scene", "", kChanges, "{scene?}",
+     cmd_scene_move_up},
+    {"scene.move_down", "Move Scene Later", "Modify/Scene", "", kChanges, "{scene?}",
+     cmd_scene_move_down},
+    {"scene.select", "Go to Scene", "", "", kKeeps, "{scene: index}", cmd_scene_select},
+    {"scene.prev", "Previous Scene", "Control", "Shift+PageUp", kKeeps, "{}", cmd_scene_prev},
+    {"scene.next", "Next Scene", "Control", "Shift+PageDown", kKeeps, "{}", cmd_scene_next},
 };
 
 // The frame clipboard.
 constexpr CatalogueRow kFrameClipboardRows[] = {
     {"timeline.cut_frames", "Cut Frames", "Edit/Timeline", "Ctrl+Alt+X", kChanges | kTimeline,
-     "{layer? | layers?: [..], frame?, count?}"},
+     "{layer? | layers?: [..], frame?, count?}", cmd_timeline_cut_frames},
     {"timeline.copy_frames", "Copy Frames", "Edit/Timeline", "Ctrl+Alt+C", kKeeps | kTimeline,
-     "{layer? | layers?: [..], frame?, count?}"},
+     "{layer? | layers?: [..], frame?, count?}", cmd_timeline_copy_frames},
     {"timeline.paste_frames", "Paste Frames", "Edit/Timeline", "Ctrl+Alt+V", kChanges | kTimeline,
-     "{layer?, frame?} (top layer and first frame; default: active layer, playhead)"},
+     "{layer?, frame?} (top layer and first frame; default: active layer, playhead)",
+     cmd_timeline_paste_frames},
 };
 
 // Artwork on several frames.

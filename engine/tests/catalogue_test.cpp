@@ -33,13 +33,28 @@ using testing_handlers::call;
 
 // Families whose handlers are not built yet; an entry leaves this list when
 // its family binds its real handlers in the catalogue files.
-constexpr std::array<std::string_view, 42> kPendingPrefixes = {
-    "file.",     "edit.",   "doc.set_stage", "modify.",  "publish.",  "prefs.",      "desktop.",
-    "timeline.", "layer.",  "camera.",       "bone.",    "warp.",     "motion.",     "ease.",
-    "tween.",    "scene.",  "frames.",       "draw.",    "element.",  "symbol.set_", "arrange.",
-    "library.",  "view.",   "align.",        "path.",    "raw.",      "find.",       "explorer.",
-    "brush.",    "filter.", "paint.",        "swatch.",  "data.",     "text.",       "stroke.",
-    "plugin.",   "sound.",  "control.",      "actions.", "instance.", "script.",     "macro."};
+constexpr std::array<std::string_view, 38> kPendingPrefixes = {
+    "file.",     "edit.",       "doc.set_stage", "modify.",  "publish.", "prefs.",   "desktop.",
+    "bone.",     "warp.",       "motion.",       "ease.",    "tween.",   "frames.",  "draw.",
+    "element.",  "symbol.set_", "arrange.",      "library.", "view.",    "align.",   "path.",
+    "raw.",      "find.",       "explorer.",     "brush.",   "filter.",  "paint.",   "swatch.",
+    "data.",     "text.",       "stroke.",       "plugin.",  "sound.",   "control.", "actions.",
+    "instance.", "script.",     "macro."};
+
+// Commands still pending inside a family that is otherwise built.
+constexpr std::array<std::string_view, 13> kPendingIds = {"timeline.create_motion_tween",
+                                                          "timeline.create_tween",
+                                                          "timeline.create_shape_tween",
+                                                          "timeline.remove_tween",
+                                                          "timeline.set_easing",
+                                                          "timeline.set_orient",
+                                                          "timeline.set_keep_area",
+                                                          "layer.set_parent",
+                                                          "layer.remove_parent",
+                                                          "layer.parents",
+                                                          "layer.toggle_mute",
+                                                          "layer.set_volume",
+                                                          "layer.set_video"};
 
 // Commands already bound inside a family that is otherwise still pending.
 constexpr std::array<std::string_view, 4> kBoundEarly = {"edit.undo", "edit.redo", "file.new",
@@ -47,6 +62,7 @@ constexpr std::array<std::string_view, 4> kBoundEarly = {"edit.undo", "edit.redo
 
 bool is_pending_family(std::string_view id) {
   if (std::find(kBoundEarly.begin(), kBoundEarly.end(), id) != kBoundEarly.end()) return false;
+  if (std::find(kPendingIds.begin(), kPendingIds.end(), id) != kPendingIds.end()) return true;
   return std::any_of(kPendingPrefixes.begin(), kPendingPrefixes.end(),
                      [&](std::string_view prefix) { return id.starts_with(prefix); });
 }
