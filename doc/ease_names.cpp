@@ -1,14 +1,12 @@
 #include "doc/ease_names.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 
 #include "base/text_clean.hpp"
+#include "base/unicode_case.hpp"
 #include "doc/easing_eval.hpp"
 
 namespace kestrova {
@@ -82,12 +80,7 @@ std::string normalise_ease_text(std::string_view text) {
   for (const char c : text) {
     if (c != ' ' && c != '-' && c != '_') kept += c;
   }
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(
-      icu::StringPiece(kept.data(), static_cast<std::int32_t>(kept.size())));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return unicode_lower(kept);
 }
 
 // The stored name of a kind; empty when it has none.

@@ -1,13 +1,10 @@
 #include "doc/item_names.hpp"
 
-#include <unicode/locid.h>
-#include <unicode/stringpiece.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <climits>
 
 #include "base/text_clean.hpp"
+#include "base/unicode_case.hpp"
 #include "doc/document.hpp"
 
 namespace kestrova {
@@ -63,14 +60,7 @@ std::string sanitize_item_name(std::string_view text) {
 }
 
 std::string fold_name_case(std::string_view text) {
-  // ICU measures lengths in int32_t; a longer text is no name anyone typed,
-  // and folding only its first 2 GB keeps the comparison defined.
-  const auto length = static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
-  icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), length));
-  u.toLower(icu::Locale::getRoot());
-  std::string out;
-  u.toUTF8String(out);
-  return out;
+  return unicode_lower(text);
 }
 
 bool names_equal_ignoring_case(std::string_view a, std::string_view b) {

@@ -7,7 +7,7 @@
 #include "base/text_clean.hpp"
 #include "text/font_caches.hpp"
 #include "text/mapped_file.hpp"
-#include "text/unicode_case.hpp"
+#include "base/unicode_case.hpp"
 
 namespace kestrova {
 namespace {

@@ -9,7 +9,7 @@
 #include "base/text_clean.hpp"
 #include "base/utf8.hpp"
 #include "text/font_catalogue.hpp"
-#include "text/unicode_case.hpp"
+#include "base/unicode_case.hpp"
 
 namespace kestrova {
 namespace {

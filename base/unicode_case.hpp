@@ -1,6 +1,6 @@
 #pragma once
-// Full Unicode lower-casing (one character may become several), the form
-// family names are sorted and keyed by.
+// Full Unicode lower-casing (one character may become several), in the root
+// locale: the form names are compared, sorted and keyed by.
 
 #include <string>
 #include <string_view>
