@@ -1,18 +1,14 @@
-#include "engine/commands/name_tables.hpp"
+#include "engine/commands/param_modes.hpp"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdint>
 #include <optional>
 #include <string>
-
-#include "engine/session/command_registry.hpp"
 
 namespace kestrova {
 namespace {
 
-TEST(NameTablesTest, ExactTablesTakeOnlyTheirNames) {
+TEST(ParamModes, ExactTablesTakeOnlyTheirNames) {
   EXPECT_EQ(brush_draw_mode_from_name("behind"), BrushDrawMode::behind);
   EXPECT_EQ(brush_draw_mode_from_name("inside"), BrushDrawMode::inside);
   EXPECT_EQ(brush_draw_mode_from_name("Normal"), std::nullopt);
@@ -28,14 +24,14 @@ TEST(NameTablesTest, ExactTablesTakeOnlyTheirNames) {
   EXPECT_EQ(find_query_kind_from_name("Text"), std::nullopt);
 }
 
-TEST(NameTablesTest, SnapAccuracyIsTrimmedAndCaseBlind) {
+TEST(ParamModes, SnapAccuracyIsTrimmedAndCaseBlind) {
   EXPECT_EQ(snap_accuracy_from_name("  Close "), SnapAccuracy::close);
   EXPECT_EQ(snap_accuracy_from_name("ALWAYS"), SnapAccuracy::always);
   EXPECT_EQ(snap_accuracy_from_name("far"), std::nullopt);
   EXPECT_EQ(static_cast<int>(SnapAccuracy::distant), 2);  // the index view aids keep
 }
 
-TEST(NameTablesTest, KeyableProperties) {
+TEST(ParamModes, KeyableProperties) {
   struct Case {
     const char* name;
     std::optional<KeyableProperty> expected;
@@ -60,7 +56,7 @@ TEST(NameTablesTest, KeyableProperties) {
   }
 }
 
-TEST(NameTablesTest, TableFormats) {
+TEST(ParamModes, TableFormats) {
   struct Case {
     const char* name;
     std::optional<TableFormatChoice> expected;
@@ -80,7 +76,7 @@ TEST(NameTablesTest, TableFormats) {
   }
 }
 
-TEST(NameTablesTest, DetectTableFormat) {
+TEST(ParamModes, DetectTableFormat) {
   struct Case {
     const char* path;
     const char* text;
@@ -103,7 +99,7 @@ TEST(NameTablesTest, DetectTableFormat) {
   }
 }
 
-TEST(NameTablesTest, RefusalsQuoteTheTables) {
+TEST(ParamModes, RefusalsQuoteTheTables) {
   EXPECT_EQ(unknown_paint_mode_message("x"),
             "unknown paint mode 'x' (normal, fills, behind, selection or inside)");
   EXPECT_EQ(unknown_erase_mode_message("x"),
@@ -119,42 +115,6 @@ TEST(NameTablesTest, RefusalsQuoteTheTables) {
     accents += "\xc3\xa9";
   EXPECT_EQ(unknown_table_format_message(accents),
             "unknown format '" + accents.substr(0, 120) + "' (auto, csv, tsv or json)");
-}
-
-TEST(NameTablesTest, MacroStepLabel) {
-  EXPECT_EQ(macro_step_label("draw.rect", "My box"), "My box");
-  EXPECT_EQ(macro_step_label("no.such_command", ""), "no.such_command");
-  // Catalogue titles: without their trailing ellipses.
-  const std::string_view ellipsis = "\u2026";
-  const std::vector<CommandSpec> table = build_command_table();
-  for (const CommandSpec& spec : table) {
-    std::string_view bare = spec.label;
-    while (bare.ends_with(ellipsis))
-      bare.remove_suffix(ellipsis.size());
-    EXPECT_EQ(macro_step_label(spec.id, ""), std::string(bare));
-  }
-  if (table.empty()) GTEST_SKIP() << "the command table is empty";
-}
-
-TEST(NameTablesTest, GridCells) {
-  const auto cells = grid_cells_covering(0, 0, 15.9f, 15.9f, 1);
-  ASSERT_TRUE(cells);
-  EXPECT_EQ(cells->size(), 256u);
-  EXPECT_EQ(cells->front(), (GridCell{0, 0}));
-  EXPECT_EQ((*cells)[1], (GridCell{0, 1}));  // rows inner
-  EXPECT_EQ(cells->back(), (GridCell{15, 15}));
-
-  EXPECT_FALSE(grid_cells_covering(0, 0, 16, 15.9f, 1));
-  EXPECT_EQ(grid_cells_covering(-10, -10, -1, -1, 10), (std::vector<GridCell>{{-1, -1}}));
-  EXPECT_EQ(grid_cells_covering(5, 5, 1, 1, 1), std::vector<GridCell>{});  // empty range
-  // Ends at the integer limits: the span overflows 64 bits and is refused.
-  EXPECT_FALSE(grid_cells_covering(-1e30f, 0, 1e30f, 0, 1));
-  const auto far = grid_cells_covering(1e30f, 0, 1e30f, 0, 1);
-  ASSERT_TRUE(far);
-  EXPECT_EQ(far->front().first, INT64_MAX);
-  const auto nan = grid_cells_covering(NAN, 0, 0, 0, 1);
-  ASSERT_TRUE(nan);
-  EXPECT_EQ(nan->front(), (GridCell{0, 0}));
 }
 
 }  // namespace

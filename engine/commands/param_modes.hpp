@@ -1,17 +1,12 @@
 #pragma once
-// The names command parameters give their modes, one small table per
-// parameter so every command family reads the same names. Each lookup
-// answers the mode or none; the caller words the refusal. Also the few small
-// shared helpers around them: the automatic table format, the label of a
-// saved-command step and the grid cells a box covers.
+// The names command parameters give their modes and table formats, one
+// small table per parameter so every command family reads the same names.
 
 #include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 namespace kestrova {
 
@@ -76,16 +71,5 @@ std::string unknown_erase_mode_message(std::string_view value);
 std::string unknown_curve_fit_message(std::string_view value);
 // The value cut to its first 60 characters.
 std::string unknown_table_format_message(std::string_view value);
-
-// The name of a saved-command step: its own label when not empty, else the
-// command's title without trailing "…", else the command id itself.
-std::string macro_step_label(std::string_view cmd, std::string_view label);
-
-// The (column, row) cells of size `size` that the box touches, columns
-// outer and rows inner, both ascending; none when more than 256.
-using GridCell = std::pair<std::int64_t, std::int64_t>;
-inline constexpr std::uint64_t kMaxGridCells = 256;
-std::optional<std::vector<GridCell>> grid_cells_covering(float min_x, float min_y, float max_x,
-                                                         float max_y, float size);
 
 }  // namespace kestrova

@@ -1,12 +1,9 @@
-#include "engine/commands/name_tables.hpp"
+#include "engine/commands/param_modes.hpp"
 
-#include <cmath>
-#include <span>
+#include <cstddef>
 
-#include "base/saturate.hpp"
 #include "base/text_clean.hpp"
 #include "base/utf8.hpp"
-#include "engine/session/command_registry.hpp"
 
 namespace kestrova {
 namespace {
@@ -130,40 +127,6 @@ std::string unknown_curve_fit_message(std::string_view value) {
 
 std::string unknown_table_format_message(std::string_view value) {
   return quoted_list("format", utf8_truncate(value, 60), "auto, csv, tsv or json");
-}
-
-std::string macro_step_label(std::string_view cmd, std::string_view label) {
-  if (!label.empty()) return std::string(label);
-  const std::optional<CommandSpec> spec = find_command(cmd);
-  if (!spec) return std::string(cmd);
-  constexpr std::string_view kEllipsis = "\u2026";
-  std::string_view title = spec->label;
-  while (title.ends_with(kEllipsis))
-    title.remove_suffix(kEllipsis.size());
-  return std::string(title);
-}
-
-std::optional<std::vector<GridCell>> grid_cells_covering(float min_x, float min_y, float max_x,
-                                                         float max_y, float size) {
-  const auto cell = [size](float v) { return saturating_cast<std::int64_t>(std::floor(v / size)); };
-  const std::int64_t c0 = cell(min_x), c1 = cell(max_x);
-  const std::int64_t r0 = cell(min_y), r1 = cell(max_y);
-  // Span lengths in 128 bits: the saturated ends can lie 2^64 apart.
-  const auto span = [](std::int64_t lo, std::int64_t hi) -> unsigned __int128 {
-    return hi < lo ? 0 : static_cast<unsigned __int128>(static_cast<__int128>(hi) - lo + 1);
-  };
-  const unsigned __int128 columns = span(c0, c1);
-  const unsigned __int128 rows = span(r0, r1);
-  if (columns > kMaxGridCells || rows > kMaxGridCells || columns * rows > kMaxGridCells)
-    return std::nullopt;
-  std::vector<GridCell> cells;
-  cells.reserve(static_cast<std::size_t>(columns * rows));
-  // Counted loops: an end at the integer limit must not be stepped past.
-  for (std::int64_t i = 0; i < static_cast<std::int64_t>(columns); ++i) {
-    for (std::int64_t j = 0; j < static_cast<std::int64_t>(rows); ++j)
-      cells.emplace_back(c0 + i, r0 + j);
-  }
-  return cells;
 }
 
 }  // namespace kestrova
