@@ -136,6 +136,7 @@ struct RunArgs {
   bool sample = false;
   std::optional<std::filesystem::path> save;
   bool in_place = false;
+  bool overwrite = false;  // --save may replace another existing file
   Plugins plugins;
   std::optional<std::filesystem::path> file;
   std::filesystem::path script;
@@ -148,6 +149,7 @@ struct ExecArgs {
   bool sample = false;
   std::optional<std::filesystem::path> save;
   bool in_place = false;
+  bool overwrite = false;  // --save may replace another existing file
   Plugins plugins;
   std::optional<std::filesystem::path> file;
   std::string command;

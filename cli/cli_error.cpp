@@ -124,6 +124,10 @@ CliError CliError::file_io(const std::filesystem::path& path, std::error_code ec
   return {CliErrorKind::FileIo, path_display(path) + ": " + system_error_text(ec)};
 }
 
+CliError CliError::file_refused(const std::filesystem::path& path, std::string_view reason) {
+  return {CliErrorKind::FileIo, path_display(path) + ": " + std::string(reason)};
+}
+
 CliError CliError::script_or_saved_command_json(const std::filesystem::path& path,
                                                 std::string_view json_error) {
   std::string text = path_display(path);

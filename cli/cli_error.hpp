@@ -78,6 +78,8 @@ class CliError {
   static CliError file_command_failed(const std::filesystem::path& path,
                                       std::string_view command_error);
   static CliError file_io(const std::filesystem::path& path, std::error_code ec);
+  // A file refused before it was read (not a regular file, too large).
+  static CliError file_refused(const std::filesystem::path& path, std::string_view reason);
   static CliError script_or_saved_command_json(const std::filesystem::path& path,
                                                std::string_view json_error);
   static CliError script_json(const std::filesystem::path& path, std::string_view json_error);

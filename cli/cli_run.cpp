@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/control_escape.hpp"
 #include "cli/cli_error.hpp"
 #include "cli/dispatch.hpp"
 #include "cli/parse_command_line.hpp"
@@ -11,9 +12,12 @@ namespace kestrova {
 namespace {
 
 // Write failures are ignored: the status is the outcome's, whatever the
-// state of the streams.
+// state of the streams. Errors quote what the person or a file gave, so
+// control characters are shown escaped: a NUL could cut the line short, an
+// escape sequence could drive the terminal. Line breaks of multi-line
+// messages stay.
 int report(const CliError& error, TextSink& err) {
-  err.write("error: " + error.text() + "\n");
+  err.write("error: " + escape_control_chars(error.text(), "\n") + "\n");
   err.flush();
   return error.exit_status();
 }

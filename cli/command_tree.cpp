@@ -214,7 +214,8 @@ void add_export_args(CommandSpec& command) {
   add_plugins(command);
 }
 
-// run and exec: the positional list, then --sample, --save, --in-place.
+// run and exec: the positional list, then --sample, --save, --in-place,
+// --overwrite.
 void add_script_args(CommandSpec& command, std::vector<std::string> value_names,
                      std::string inputs_help) {
   const std::size_t max_values = value_names.size();
@@ -227,6 +228,9 @@ void add_script_args(CommandSpec& command, std::vector<std::string> value_names,
       flag("in_place", "in-place", "Let --save replace the document that was opened");
   in_place.requires_ids = {"save"};
   command.args.push_back(std::move(in_place));
+  ArgSpec overwrite = yes_no_switch("overwrite", "overwrite", kOverwriteHelp);
+  overwrite.requires_ids = {"save"};
+  command.args.push_back(std::move(overwrite));
   add_plugins(command);
 }
 

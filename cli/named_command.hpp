@@ -17,9 +17,12 @@ struct Engine;
 std::expected<Json, CliError> run_named_command(Engine& engine, std::string_view id,
                                                 const Json& params);
 
-// `file.save` to the path with nothing else (never "confirm": a question
-// from the engine comes back as the error of file.save).
-std::expected<void, CliError> save_document_as(Engine& engine, const std::filesystem::path& path);
+// `file.save` to the path, with "confirm" only when `overwrite` is set (the
+// --overwrite convention of the export subcommands). Without it, replacing
+// another existing file fails with the engine's question and the hint to
+// pass --overwrite.
+std::expected<void, CliError> save_document_as(Engine& engine, const std::filesystem::path& path,
+                                               bool overwrite = false);
 
 // Every built-in command in table order, each as its listing object.
 Json command_table_json();

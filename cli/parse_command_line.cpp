@@ -157,6 +157,8 @@ Read<Args> read_script_args(Matches& m) {
   args.save = take_path(m, "save");
   if (auto e = store(read_bool(m, "in_place"), args.in_place))
     return std::unexpected(std::move(*e));
+  if (auto e = store(read_bool(m, "overwrite"), args.overwrite))
+    return std::unexpected(std::move(*e));
   args.plugins = read_plugins(m);
   return args;
 }

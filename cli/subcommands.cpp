@@ -1,9 +1,5 @@
 #include "cli/subcommands.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -18,6 +14,7 @@
 #include "cli/session_ops.hpp"
 #include "doc/document.hpp"
 #include "engine/command_ids.hpp"
+#include "engine/services/file_layer.hpp"
 #include "engine/session/describe_document.hpp"
 
 namespace kestrova {
@@ -32,36 +29,29 @@ Done print_line(TextSink& out, std::expected<std::string, CliError> line) {
 }
 
 // A script is a list of steps; anything near this size is not one.
-constexpr std::size_t kMaxScriptBytes = std::size_t{256} << 20;
+constexpr std::uint64_t kMaxScriptBytes = std::uint64_t{256} << 20;
 
-// The script straight from the disk, not through the engine's file layer:
-// it is the person's own file, not the document's. Read to a bound, never
-// sized from the file: a growing or endless file (a FIFO, /dev/zero) stops
-// at the bound.
-std::expected<std::string, std::error_code> read_text_file(const std::filesystem::path& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return std::unexpected(std::error_code(errno, std::generic_category()));
-  std::string text;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n > 0) {
-      if (text.size() + static_cast<std::size_t>(n) > kMaxScriptBytes) {
-        ::close(fd);
-        return std::unexpected(std::make_error_code(std::errc::file_too_large));
-      }
-      text.append(buffer, static_cast<std::size_t>(n));
-      continue;
-    }
-    if (n == 0) break;
-    if (errno == EINTR) continue;
-    const std::error_code ec(errno, std::generic_category());
-    ::close(fd);
-    return std::unexpected(ec);
+// The file layer's bounded read: regular files only, opened without
+// blocking, and a file over the bound is refused from its size, unread.
+std::expected<std::string, CliError> read_script_text(const std::filesystem::path& path) {
+  auto file = vfs_read_bounded(path, kMaxScriptBytes);
+  if (!file) {
+    const IoError& e = file.error();
+    if (e.os_error != 0)
+      return std::unexpected(
+          CliError::file_io(path, std::error_code(e.os_error, std::generic_category())));
+    // The layer's own refusals name the path; the error names it once.
+    constexpr std::string_view kNotRegular = "not a regular file";
+    return std::unexpected(
+        CliError::file_refused(path, e.message.ends_with(kNotRegular) ? kNotRegular : e.message));
   }
-  ::close(fd);
+  if (file->too_long)
+    return std::unexpected(
+        CliError::file_refused(path, file_too_long(file->size, kMaxScriptBytes).message));
+  std::string text(file->bytes.begin(), file->bytes.end());
   if (!utf8_is_valid(text))
-    return std::unexpected(std::make_error_code(std::errc::illegal_byte_sequence));
+    return std::unexpected(
+        CliError::file_io(path, std::make_error_code(std::errc::illegal_byte_sequence)));
   return text;
 }
 
@@ -93,15 +83,63 @@ std::string_view json_kind_phrase(const Json& value) {
 // After the guard passed. An in-place save goes to the document as it was
 // opened, so the engine sees its own file rather than another spelling of it
 // and has nothing to ask.
-Done save_when_asked(Engine& engine, const DocumentChoice& choice,
-                     const std::optional<std::filesystem::path>& save, bool in_place) {
-  if (!save) return {};
-  return save_document_as(engine, in_place ? choice.file : *save);
+template <class Args>
+Done save_when_asked(Engine& engine, const DocumentChoice& choice, const Args& args) {
+  if (!args.save) return {};
+  return save_document_as(engine, args.in_place ? choice.file : *args.save, args.overwrite);
 }
 
-// The steps of an array script; the results in step order.
-std::expected<Json, CliError> run_steps(Engine& engine, const Json& steps) {
-  Json results = Json::array();
+// A script's results printed as each step finishes, so a long script never
+// holds them all: the bytes are those of the whole array printed pretty.
+// Whatever happens, an opened array is closed, so what was printed stays
+// JSON.
+class StreamedArray {
+ public:
+  explicit StreamedArray(TextSink& out) : out_(out) {}
+  StreamedArray(const StreamedArray&) = delete;
+  StreamedArray& operator=(const StreamedArray&) = delete;
+  ~StreamedArray() {
+    if (opened_) print_ignoring_failure(out_, "\n]\n");
+  }
+
+  Done add(const Json& value) {
+    auto text = pretty_json_line(value);
+    if (!text) return std::unexpected(std::move(text.error()));
+    std::string chunk = opened_ ? ",\n" : "[\n";
+    opened_ = true;
+    append_indented(chunk, *text);
+    print_ignoring_failure(out_, chunk);
+    return {};
+  }
+
+  // "[]" when nothing was added; the closing bracket otherwise.
+  void finish() {
+    print_ignoring_failure(out_, opened_ ? "\n]\n" : "[]\n");
+    opened_ = false;
+  }
+
+ private:
+  // Each line one level deeper, without the line's final line feed. JSON
+  // text holds no raw line feed inside a string, so lines are members.
+  static void append_indented(std::string& chunk, std::string_view text) {
+    if (text.ends_with('\n')) text.remove_suffix(1);
+    std::size_t start = 0;
+    for (;;) {
+      const std::size_t end = text.find('\n', start);
+      chunk += "  ";
+      chunk += text.substr(start, end - start);
+      if (end == std::string_view::npos) return;
+      chunk += '\n';
+      start = end + 1;
+    }
+  }
+
+  TextSink& out_;
+  bool opened_ = false;
+};
+
+// The steps of an array script, each result printed as it comes.
+Done run_steps(Engine& engine, const Json& steps, StreamedArray& results) {
   std::uint64_t n = 0;
   for (const Json& step : steps) {
     ++n;
@@ -113,9 +151,9 @@ std::expected<Json, CliError> run_steps(Engine& engine, const Json& steps) {
     const Json params = given != step.end() ? *given : Json::object();
     auto result = run_named_command(engine, cmd->get_ref<const std::string&>(), params);
     if (!result) return std::unexpected(CliError::script_step(n, std::move(result.error())));
-    results.push_back(std::move(*result));
+    if (auto printed = results.add(*result); !printed) return printed;
   }
-  return results;
+  return {};
 }
 
 }  // namespace
@@ -155,7 +193,7 @@ Done run_exec(const ExecArgs& args, TextSink& out, TextSink& err) {
   if (!engine) return std::unexpected(std::move(engine.error()));
   auto result = run_named_command(*engine, args.command, args.params.value());
   if (!result) return std::unexpected(std::move(result.error()));
-  if (auto saved = save_when_asked(*engine, choice, args.save, args.in_place); !saved) return saved;
+  if (auto saved = save_when_asked(*engine, choice, args); !saved) return saved;
   return print_line(out, compact_json_line(*result));
 }
 
@@ -165,8 +203,8 @@ Done run_script(const RunArgs& args, TextSink& out, TextSink& err) {
   auto engine = open_session(args.plugins.plugins, choice, err);
   if (!engine) return std::unexpected(std::move(engine.error()));
 
-  auto text = read_text_file(args.script);
-  if (!text) return std::unexpected(CliError::file_io(args.script, text.error()));
+  auto text = read_script_text(args.script);
+  if (!text) return std::unexpected(std::move(text.error()));
   auto script = parse_json_text(without_byte_order_marks(*text));
   if (!script) {
     return std::unexpected(CliError::script_or_saved_command_json(args.script, script.error()));
@@ -180,17 +218,17 @@ Done run_script(const RunArgs& args, TextSink& out, TextSink& err) {
     params["path"] = std::move(*path);
     auto result = run_named_command(*engine, cmd::macro_run, params);
     if (!result) return std::unexpected(std::move(result.error()));
-    if (auto saved = save_when_asked(*engine, choice, args.save, args.in_place); !saved)
-      return saved;
+    if (auto saved = save_when_asked(*engine, choice, args); !saved) return saved;
     return print_line(out, pretty_json_line(*result));
   }
   if (!script->is_array()) {
     return std::unexpected(CliError::script_json(args.script, json_kind_phrase(*script)));
   }
-  auto results = run_steps(*engine, *script);
-  if (!results) return std::unexpected(std::move(results.error()));
-  if (auto saved = save_when_asked(*engine, choice, args.save, args.in_place); !saved) return saved;
-  return print_line(out, pretty_json_line(*results));
+  StreamedArray results(out);
+  if (auto ran = run_steps(*engine, *script, results); !ran) return ran;
+  if (auto saved = save_when_asked(*engine, choice, args); !saved) return saved;
+  results.finish();
+  return {};
 }
 
 }  // namespace kestrova

@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/json_output.hpp"
 #include "cli/named_command.hpp"
 #include "cli/tests/cli_fixture.hpp"
+#include "engine/services/access_policy.hpp"
+#include "engine/session/dispatcher.hpp"
+#include "engine/session/engine.hpp"
 
 namespace kestrova {
 namespace {
@@ -59,19 +63,23 @@ class Subcommands : public ::testing::Test {
 struct Case {
   std::vector<std::string> args;
   int status;
-  std::string err_start;      // stderr starts with this ("" with status 0: stderr is empty)
-  std::string out_fact = {};  // "key=value" of the printed JSON, or the whole stdout for failures
+  std::string err_start;  // stderr starts with this ("" with status 0: stderr is empty)
+  // "pointer=value" of the printed JSON; for a failure, of what was printed
+  // before it (nothing when empty).
+  std::string out_fact = {};
 };
 
 void check(const Case& c, const Outcome& got) {
   const std::string shown = ::testing::PrintToString(c.args);
   EXPECT_EQ(got.status, c.status) << shown << "\n" << got.err;
   EXPECT_TRUE(got.err.starts_with(c.err_start)) << shown << "\n" << got.err;
-  if (c.status != 0) {
+  if (c.status != 0 && c.out_fact.empty()) {
     EXPECT_EQ(got.out, "") << shown;
     return;
   }
-  EXPECT_EQ(got.err, "") << shown;
+  if (c.status == 0) {
+    EXPECT_EQ(got.err, "") << shown;
+  }
   ASSERT_TRUE(got.out.ends_with("\n")) << shown;
   if (c.out_fact.empty()) return;
   const Json printed = Json::parse(got.out);
@@ -225,7 +233,10 @@ TEST_F(Subcommands, RunStopsAtTheFailingStepWithoutSaving) {
   const Outcome got = run_cli({"run", doc(), steps, "--save", at("after.kestrova")});
   EXPECT_EQ(got.status, 1);
   EXPECT_EQ(got.err, "error: step 2: edit.undo: nothing to undo\n");
-  EXPECT_EQ(got.out, "");
+  // The finished step was printed as it finished; the array is closed.
+  const Json printed = Json::parse(got.out);
+  ASSERT_EQ(printed.size(), 1u);
+  EXPECT_EQ(printed[0]["stage"]["width"], 200);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "after.kestrova"));
   EXPECT_EQ(stage_width(doc()), 640u);
 }
@@ -242,6 +253,35 @@ TEST_F(Subcommands, RunPrintsEachStepsResult) {
   // A later step sees the earlier one's change.
   EXPECT_EQ(results[1]["stage"]["width"], 200);
   EXPECT_EQ(stage_width(at("after.kestrova")), 200u);
+  // Printed step by step, yet the same text as the whole array printed pretty.
+  EXPECT_EQ(got.out, *pretty_json_line(results));
+}
+
+// Records what was written and when, so a test can tell whether a step's
+// result was out before the next step ran.
+class WritesSink final : public TextSink {
+ public:
+  bool write(std::string_view text) override {
+    writes.emplace_back(text);
+    return true;
+  }
+  std::vector<std::string> writes;
+};
+
+TEST_F(Subcommands, RunStreamsEachResultAsItsStepFinishes) {
+  const std::string steps = script("steps.json", R"([
+    {"cmd": "doc.info"}, {"cmd": "doc.info"}, {"cmd": "doc.info"}
+  ])");
+  WritesSink out;
+  StringSink err;
+  const std::vector<std::string> args = {"run", doc(), steps};
+  ASSERT_EQ(cli_run(args, out, err, std::nullopt), 0) << err.text();
+  // One write per step and the closing one: nothing waited for the end.
+  ASSERT_EQ(out.writes.size(), 4u);
+  std::string whole;
+  for (const std::string& w : out.writes)
+    whole += w;
+  EXPECT_EQ(Json::parse(whole).size(), 3u);
 }
 
 TEST_F(Subcommands, RunReadsScriptsCarefully) {
@@ -257,6 +297,10 @@ TEST_F(Subcommands, RunReadsScriptsCarefully) {
   const std::string not_object = script("not_object.json", R"(["doc.info"])");
   const std::string array_params =
       script("array_params.json", R"([{"cmd": "file.new", "params": [1, 2]}])");
+  const std::string pipe = at("pipe.json");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string huge = script("huge.json", "[");
+  std::filesystem::resize_file(huge, 300u << 20);
 
   const Case cases[] = {
       {{"run", doc(), two_marks}, 0, "", "/0/stage/width=640"},
@@ -270,13 +314,17 @@ TEST_F(Subcommands, RunReadsScriptsCarefully) {
        1,
        "error: " + number + ": expected a JSON array of {cmd, params}: found a number\n"},
       {{"run", doc(), no_cmd}, 1, "error: step 1: missing \"cmd\"\n"},
-      {{"run", doc(), cmd_number}, 1, "error: step 2: missing \"cmd\"\n"},
+      // Step 1's result was printed before step 2 was read.
+      {{"run", doc(), cmd_number}, 1, "error: step 2: missing \"cmd\"\n", "/0/stage/width=640"},
       {{"run", doc(), not_object}, 1, "error: step 1: missing \"cmd\"\n"},
       // Params of any kind go to the engine, which decides.
       {{"run", doc(), array_params}, 0, "", "/0/stage/width=1280"},
       {{"run", doc(), at("missing.json")}, 1, "error: " + at("missing.json") + ": "},
-      // An endless file stops at the script bound instead of filling memory.
-      {{"run", doc(), "/dev/zero"}, 1, "error: /dev/zero: "},
+      // Only regular files are read: an endless device or a pipe with no
+      // writer is refused at once, and a huge file from its size.
+      {{"run", doc(), "/dev/zero"}, 1, "error: /dev/zero: not a regular file\n"},
+      {{"run", doc(), pipe}, 1, "error: " + pipe + ": not a regular file\n"},
+      {{"run", doc(), huge}, 1, "error: " + huge + ": file is 314572800 bytes; the limit is "},
   };
   for (const Case& c : cases)
     check(c, run_cli(c.args));
@@ -308,6 +356,111 @@ TEST_F(Subcommands, ClosedOutputStillSucceeds) {
   }
   EXPECT_TRUE(std::filesystem::exists(folder_ / "closed.kestrova"));
   EXPECT_TRUE(std::filesystem::exists(folder_ / "closed-new.kestrova"));
+}
+
+TEST_F(Subcommands, SaveOntoAnotherFileFollowsTheOverwriteConvention) {
+  const std::string other = at("other.kestrova");
+  const std::string empty = script("empty.json", "[]");
+  struct Row {
+    std::vector<std::string> args;
+    int status;
+    std::string err_start;
+    std::uint32_t other_width;  // the other file's stage afterwards
+  };
+  const std::string refused = "error: file.save: Replace existing file? ";
+  const Row rows[] = {
+      {{"run", doc(), empty, "--save", other}, 1, refused, 320},
+      {{"exec", doc(), "doc.info", "--save", other}, 1, refused, 320},
+      {{"exec", doc(), "doc.info", "--save", other, "--overwrite", "no"}, 1, refused, 320},
+      {{"run", doc(), empty, "--save", other, "--overwrite"}, 0, "", 640},
+      {{"exec", doc(), "doc.info", "--save", other, "--overwrite=yes"}, 0, "", 640},
+      {{"exec", doc(), "doc.info", "--overwrite"}, 2, "error: ", 320},
+  };
+  for (const Row& r : rows) {
+    ASSERT_TRUE(write_document(other, 320));
+    const Outcome got = run_cli(r.args);
+    const std::string shown = ::testing::PrintToString(r.args);
+    EXPECT_EQ(got.status, r.status) << shown << "\n" << got.err;
+    EXPECT_TRUE(got.err.starts_with(r.err_start)) << shown << "\n" << got.err;
+    EXPECT_EQ(stage_width(other), r.other_width) << shown;
+    if (r.status == 1) {
+      // The hint names what the command line can pass.
+      EXPECT_TRUE(got.err.ends_with("(pass --overwrite to replace it)\n")) << got.err;
+      EXPECT_EQ(got.err.find("\"confirm\""), std::string::npos) << got.err;
+    }
+  }
+}
+
+TEST_F(Subcommands, ErrorsShowControlCharactersEscaped) {
+  const std::string nul_format = at("nul_format.kestrova");
+  write_file(nul_format, R"({"format": "kestrova\u0000x", "version": 3, "document": {}})");
+  const struct {
+    std::vector<std::string> args;
+    std::string shown;  // how the person's text appears in the message
+  } rows[] = {
+      {{"info", nul_format}, "'kestrova\\0x'"},
+      {{"exec", doc(), "no\x1B[31m.such"}, "'no\\x1B[31m.such'"},
+      {{"exec", doc(), "file.save", R"({"path": ")" + at("cut") + R"(\u0000.kestrova"})"},
+       at("cut") + "\\0.kestrova"},
+  };
+  for (const auto& row : rows) {
+    const Outcome got = run_cli(row.args);
+    EXPECT_EQ(got.status, 1) << got.err;
+    ASSERT_TRUE(got.err.ends_with("\n"));
+    const std::string_view body(got.err.data(), got.err.size() - 1);
+    for (const char c : body) {
+      EXPECT_FALSE(static_cast<unsigned char>(c) < 0x20 || c == 0x7F) << got.err;
+    }
+    EXPECT_NE(got.err.find(row.shown), std::string::npos) << got.err;
+  }
+}
+
+TEST_F(Subcommands, FileCommandsRefuseAPathCutShortByANul) {
+  const std::string cut = at("cut");
+  const std::string above = (folder_.path() / "..").native();
+  // Unguarded, and under a policy whose only folder is the test's: there a
+  // "..\0" would have passed as a name inside it while the system saw "..".
+  auto policy = automation_roots({folder_.path().native()}, folder_.path().native());
+  ASSERT_TRUE(policy) << policy.error();
+  struct Row {
+    const char* id;
+    const char* param;
+    std::string path;
+    bool guarded;
+  };
+  const Row rows[] = {
+      {"file.save", "path", cut + std::string("\0y.kestrova", 11), false},
+      {"file.save", "path", cut + std::string("\0y.kestrova", 11), true},
+      {"file.open", "path", doc() + std::string("\0.bak", 5), true},
+      {"file.export_png_sequence", "dir", above + std::string("\0", 1), true},
+  };
+  for (const Row& row : rows) {
+    Engine engine = engine_new(new_document());
+    std::optional<AccessPolicyScope> scope;
+    if (row.guarded) scope.emplace(*policy);
+    Json params = Json::object();
+    params[row.param] = row.path;
+    const CommandResult got = engine_run(engine, row.id, params);
+    ASSERT_FALSE(got) << row.id;
+    const std::string text = command_error_text(got.error());
+    EXPECT_NE(text.find("contains a NUL character"), std::string::npos) << row.id << ": " << text;
+  }
+  const Case through_the_cli[] = {
+      {{"exec", doc(), "file.save", R"({"path": ")" + cut + R"(\u0000y.kestrova"})"},
+       1,
+       "error: file.save: "},
+      {{"run", doc(),
+        script("save.json",
+               R"([{"cmd": "file.save", "params": {"path": ")" + cut + R"(\u0000"}}])")},
+       1,
+       "error: step 1: file.save: "},
+  };
+  for (const Case& c : through_the_cli) {
+    const Outcome got = run_cli(c.args);
+    check(c, got);
+    EXPECT_NE(got.err.find("contains a NUL character"), std::string::npos) << got.err;
+  }
+  EXPECT_FALSE(std::filesystem::exists(cut));
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <utility>
 
+#include "base/control_escape.hpp"
 #include "engine/services/file_layer.hpp"
 #include "engine/services/memory_tree.hpp"
 
@@ -82,7 +83,7 @@ std::string write_root_text(const AccessPolicy& policy) {
 }
 
 std::string refusal_text(const AccessPolicy& policy, const fs::path& path, AccessMode mode) {
-  const std::string shown = path_display_text(path);
+  const std::string shown = path_message_text(path);
   switch (mode) {
     case AccessMode::Read:
       return shown + " is outside the folders automation may read: " + read_roots_text(policy);
@@ -215,9 +216,20 @@ std::string path_display_text(const fs::path& path) {
   return text;
 }
 
+std::string path_message_text(const fs::path& path) {
+  return escape_control_chars(path_display_text(path));
+}
+
+IoExpected<void> check_path_chars(const fs::path& path) {
+  if (path.native().find('\0') == std::string::npos) return {};
+  return std::unexpected(
+      invalid(path_message_text(path) + " contains a NUL character, which no file name can hold"));
+}
+
 std::expected<fs::path, std::string> policy_allows_path(const AccessPolicy& policy,
                                                         const fs::path& path, AccessMode mode) {
-  const std::string shown = path_display_text(path);
+  if (auto chars = check_path_chars(path); !chars) return std::unexpected(chars.error().message);
+  const std::string shown = path_message_text(path);
   auto absolute = make_absolute(path);
   if (!absolute) return std::unexpected(shown + ": " + absolute.error().message);
   // No root of this platform lies on a share (roots are canonical local
@@ -243,6 +255,7 @@ std::expected<fs::path, std::string> policy_allows_path(const AccessPolicy& poli
 }
 
 IoExpected<CheckedPath> vfs_checked_path(const fs::path& path, AccessMode mode) {
+  if (auto chars = check_path_chars(path); !chars) return std::unexpected(std::move(chars.error()));
   if (!g_access.policy || installed_memory_tree() || registered(path)) {
     return CheckedPath{path, false};
   }
@@ -261,6 +274,7 @@ IoExpected<void> vfs_access_check(const fs::path& path, AccessMode mode) {
 }
 
 IoExpected<CheckedPath> checked_disk_path(const fs::path& path, AccessMode mode) {
+  if (auto chars = check_path_chars(path); !chars) return std::unexpected(std::move(chars.error()));
   // An outside program works on the real disk, which a tree stands in for:
   // letting the tree's "every path passes" reach it would skip every check.
   if (installed_memory_tree()) {

@@ -86,6 +86,13 @@ IoExpected<std::filesystem::path> normalize_path(const std::filesystem::path& pa
 
 // The path's text without an extended-length prefix.
 std::string path_display_text(const std::filesystem::path& path);
+// path_display_text with control characters escaped, for messages.
+std::string path_message_text(const std::filesystem::path& path);
+
+// Refuses a path the system cannot carry whole: a NUL byte would cut it
+// short at the system call, so the disk would see another path than the one
+// checked. Runs before every check and disk operation.
+IoExpected<void> check_path_chars(const std::filesystem::path& path);
 
 // The path to hand to an outside program. With a tree installed this is
 // refused: the program would reach the real disk, which the tree stands for.

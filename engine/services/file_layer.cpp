@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <type_traits>
 #include <utility>
@@ -32,6 +33,8 @@ constexpr mode_t kPrivateFile = 0600;
 constexpr mode_t kPrivateDir = 0700;
 constexpr mode_t kSharedFile = 0666;  // narrowed by the umask
 constexpr mode_t kSharedDir = 0777;
+constexpr std::size_t kStaleTempScan = 4096;  // folder entries looked at per save
+constexpr std::time_t kStaleTempSeconds = 60;
 
 std::unexpected<IoError> errno_error() {
   return std::unexpected(io_error_from_errno(errno));
@@ -42,7 +45,7 @@ IoError not_utf8() {
 }
 
 IoError not_regular(const fs::path& path) {
-  return io_error(IoErrorKind::InvalidInput, path_display_text(path) + " is not a regular file");
+  return io_error(IoErrorKind::InvalidInput, path_message_text(path) + " is not a regular file");
 }
 
 // Owns one descriptor.
@@ -123,11 +126,12 @@ IoExpected<void> write_all(int fd, std::span<const std::uint8_t> bytes) {
 }
 
 // Reads at most `cap` bytes of a regular file into `out`; `size` gets the
-// file's recorded size. Opening without blocking keeps a pipe from hanging
-// the call before it is refused.
+// file's recorded size. With `whole`, a file recorded at `cap` bytes or more
+// is left unread (the caller wants all of it or nothing). Opening without
+// blocking keeps a pipe from hanging the call before it is refused.
 template <class Buffer>
 IoExpected<void> read_regular(const CheckedPath& p, std::uint64_t cap, Buffer& out,
-                              std::uint64_t* size = nullptr) {
+                              std::uint64_t* size = nullptr, bool whole = false) {
   const Fd fd = open_checked(p, O_RDONLY | O_NONBLOCK | O_NOCTTY);
   if (!fd.ok()) return errno_error();
   struct stat st {};
@@ -135,6 +139,7 @@ IoExpected<void> read_regular(const CheckedPath& p, std::uint64_t cap, Buffer& o
   if (!S_ISREG(st.st_mode)) return std::unexpected(not_regular(p.path));
   const auto recorded = static_cast<std::uint64_t>(st.st_size);
   if (size) *size = recorded;
+  if (whole && recorded >= cap) return {};
   // The recorded size only guides the first allocation; the cap bounds it.
   // One byte past the recorded size shows the end without another pass.
   out.resize(static_cast<std::size_t>(std::min<std::uint64_t>(cap, recorded + 1)));
@@ -156,21 +161,48 @@ IoExpected<void> read_regular(const CheckedPath& p, std::uint64_t cap, Buffer& o
   return {};
 }
 
-IoExpected<void> disk_write(const CheckedPath& p, std::span<const std::uint8_t> bytes) {
-  const Fd fd = open_checked(p, O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY, kSharedFile);
-  if (!fd.ok()) return errno_error();
-  return write_all(fd.get(), bytes);
+// A link to the document is kept as a link: its target is replaced.
+void follow_final_link(fs::path& path) {
+  struct stat lst {};
+  if (::lstat(path.c_str(), &lst) != 0 || !S_ISLNK(lst.st_mode)) return;
+  if (char* real = ::realpath(path.c_str(), nullptr)) {
+    path = real;
+    std::free(real);
+  }
+}
+
+// A save killed between creating its temporary file and renaming it leaves
+// the file behind. Only names of our own exclusive pattern are touched, only
+// regular files of this user, and only ones no save has written to for a
+// while (a save running beside this one keeps its file fresh).
+void remove_stale_temps(int dir) {
+  Fd listing(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!listing.ok()) return;
+  DIR* stream = ::fdopendir(listing.get());
+  if (!stream) return;
+  listing.release();
+  const auto now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+  const uid_t me = ::geteuid();
+  for (std::size_t seen = 0; seen < kStaleTempScan; ++seen) {
+    const dirent* entry = ::readdir(stream);
+    if (!entry) break;
+    if (!is_replace_temp_name(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(dir, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode) || st.st_uid != me || now - st.st_mtime < kStaleTempSeconds) continue;
+    ::unlinkat(dir, entry->d_name, 0);
+  }
+  ::closedir(stream);
 }
 
 IoExpected<void> write_any(const fs::path& path, std::span<const std::uint8_t> bytes,
                            FileBytes* owned) {
-  auto checked = vfs_checked_path(path, AccessMode::Write);
-  if (!checked) return std::unexpected(std::move(checked.error()));
-  if (MemoryTree* tree = installed_memory_tree()) {
-    FileBytes copy = owned ? std::move(*owned) : FileBytes(bytes.begin(), bytes.end());
-    return memory_vfs_write(*tree, path.native(), std::move(copy));
+  if (owned && installed_memory_tree()) {
+    auto checked = vfs_checked_path(path, AccessMode::Write);
+    if (!checked) return std::unexpected(std::move(checked.error()));
+    return memory_vfs_write(*installed_memory_tree(), path.native(), std::move(*owned));
   }
-  return disk_write(*checked, bytes);
+  return vfs_write_replace(path, bytes);
 }
 
 // Walks the folder names from the start (or the current folder), creating
@@ -212,20 +244,12 @@ IoExpected<void> create_dirs(const fs::path& path, mode_t mode) {
   return disk_create_dirs(*checked, mode);
 }
 
-template <class Buffer>
-IoExpected<Buffer> read_whole(const fs::path& path, std::uint64_t cap) {
+IoExpected<FileBytes> read_prefix(const fs::path& path, std::uint64_t cap) {
   auto checked = vfs_checked_path(path, AccessMode::Read);
   if (!checked) return std::unexpected(std::move(checked.error()));
-  if (MemoryTree* tree = installed_memory_tree()) {
-    auto bytes = memory_vfs_read_limited(*tree, path.native(), cap);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if constexpr (std::is_same_v<Buffer, FileBytes>) {
-      return std::move(*bytes);
-    } else {
-      return Buffer(bytes->begin(), bytes->end());
-    }
-  }
-  Buffer out;
+  if (MemoryTree* tree = installed_memory_tree())
+    return memory_vfs_read_limited(*tree, path.native(), cap);
+  FileBytes out;
   if (auto r = read_regular(*checked, cap, out); !r) return std::unexpected(std::move(r.error()));
   return out;
 }
@@ -346,28 +370,22 @@ IoExpected<void> vfs_write_replace(const fs::path& path, std::span<const std::ui
   if (MemoryTree* tree = installed_memory_tree()) {
     return memory_vfs_write(*tree, path.native(), FileBytes(bytes.begin(), bytes.end()));
   }
-  if (!checked->resolved) {
-    // A link to the document is kept as a link: its target is replaced.
-    struct stat lst {};
-    if (::lstat(checked->path.c_str(), &lst) == 0 && S_ISLNK(lst.st_mode)) {
-      if (char* real = ::realpath(checked->path.c_str(), nullptr)) {
-        checked->path = real;
-        std::free(real);
-      }
-    }
-  }
+  if (!checked->resolved) follow_final_link(checked->path);
   auto parent = open_parent(*checked);
   if (!parent) return std::unexpected(std::move(parent.error()));
   const int dir = parent->dir.get();
+  struct stat old {};
+  const bool exists = ::fstatat(dir, parent->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (!exists && errno != ENOENT) return errno_error();
+  // Renaming over a pipe, device or folder would silently replace it.
+  if (exists && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode))
+    return std::unexpected(not_regular(path));
+  const mode_t mode =
+      exists && S_ISREG(old.st_mode) ? (old.st_mode & 07777) : (kSharedFile & ~process_umask());
   const std::string temp = "kestrova." + random_file_token() + ".tmp";
   Fd fd(::openat(dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
                  kPrivateFile));
   if (!fd.ok()) return errno_error();
-  struct stat old {};
-  const mode_t mode =
-      ::fstatat(dir, parent->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(old.st_mode)
-          ? (old.st_mode & 07777)
-          : (kSharedFile & ~process_umask());
   IoExpected<void> result = write_all(fd.get(), bytes);
   if (result && ::fchmod(fd.get(), mode) != 0) result = errno_error();
   if (result && ::fsync(fd.get()) != 0) result = errno_error();
@@ -382,24 +400,34 @@ IoExpected<void> vfs_write_replace(const fs::path& path, std::span<const std::ui
   // The rename itself lasts only once the folder is flushed too.
   const Fd dir_fd(::openat(dir, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (dir_fd.ok()) ::fsync(dir_fd.get());
+  remove_stale_temps(dir);
   return {};
 }
 
 // ---- Reading
 
-IoExpected<FileBytes> vfs_read(const fs::path& path) {
-  return read_whole<FileBytes>(path, UINT64_MAX);
+IoError file_too_long(std::uint64_t size, std::uint64_t limit) {
+  return io_error(IoErrorKind::InvalidData, "file is " + std::to_string(size) +
+                                                " bytes; the limit is " + std::to_string(limit));
 }
 
-IoExpected<std::string> vfs_read_to_string(const fs::path& path) {
-  auto text = read_whole<std::string>(path, UINT64_MAX);
-  if (!text) return text;
-  if (!utf8_is_valid(*text)) return std::unexpected(not_utf8());
+IoExpected<FileBytes> vfs_read(const fs::path& path, std::uint64_t limit) {
+  auto file = vfs_read_bounded(path, limit);
+  if (!file) return std::unexpected(std::move(file.error()));
+  if (file->too_long) return std::unexpected(file_too_long(file->size, limit));
+  return std::move(file->bytes);
+}
+
+IoExpected<std::string> vfs_read_to_string(const fs::path& path, std::uint64_t limit) {
+  auto bytes = vfs_read(path, limit);
+  if (!bytes) return std::unexpected(std::move(bytes.error()));
+  std::string text(bytes->begin(), bytes->end());
+  if (!utf8_is_valid(text)) return std::unexpected(not_utf8());
   return text;
 }
 
 IoExpected<FileBytes> vfs_read_limited(const fs::path& path, std::uint64_t limit) {
-  return read_whole<FileBytes>(path, limit == UINT64_MAX ? limit : limit + 1);
+  return read_prefix(path, limit == UINT64_MAX ? limit : limit + 1);
 }
 
 IoExpected<BoundedFile> vfs_read_bounded(const fs::path& path, std::uint64_t limit) {
@@ -410,17 +438,19 @@ IoExpected<BoundedFile> vfs_read_bounded(const fs::path& path, std::uint64_t lim
   if (MemoryTree* tree = installed_memory_tree()) {
     auto size = memory_vfs_file_size(*tree, path.native());
     if (!size) return std::unexpected(std::move(size.error()));
-    auto bytes = memory_vfs_read_limited(*tree, path.native(), cap);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
     out.size = *size;
-    out.bytes = std::move(*bytes);
-  } else if (auto r = read_regular(*checked, cap, out.bytes, &out.size); !r) {
+    if (*size <= limit) {
+      auto bytes = memory_vfs_read_limited(*tree, path.native(), cap);
+      if (!bytes) return std::unexpected(std::move(bytes.error()));
+      out.bytes = std::move(*bytes);
+    }
+  } else if (auto r = read_regular(*checked, cap, out.bytes, &out.size, true); !r) {
     return std::unexpected(std::move(r.error()));
   }
   out.size = std::max<std::uint64_t>(out.size, out.bytes.size());
-  if (out.bytes.size() > limit) {
+  if (out.size > limit) {
     out.too_long = true;
-    out.bytes.resize(static_cast<std::size_t>(limit));
+    out.bytes = FileBytes();
   }
   return out;
 }
@@ -508,7 +538,38 @@ std::optional<fs::path> vfs_canonicalize(const fs::path& path) {
   return out;
 }
 
+// ---- Held open
+
+IoExpected<int> vfs_open_held(const fs::path& path, bool create) {
+  auto checked = vfs_checked_path(path, AccessMode::Write);
+  if (!checked) return std::unexpected(std::move(checked.error()));
+  if (installed_memory_tree()) {
+    return std::unexpected(
+        io_error(IoErrorKind::InvalidInput,
+                 path_message_text(path) + " is held in memory, not on the disk"));
+  }
+  const int flags = create ? O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY
+                           : O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY;
+  Fd fd = open_checked(*checked, flags, kPrivateFile);
+  if (!fd.ok()) return errno_error();
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return errno_error();
+  if (!S_ISREG(st.st_mode)) return std::unexpected(not_regular(path));
+  return fd.release();
+}
+
 // ---- Temporary names and folders
+
+bool is_replace_temp_name(std::string_view name) {
+  constexpr std::string_view kHead = "kestrova.";
+  constexpr std::string_view kTail = ".tmp";
+  constexpr std::size_t kDigits = 16;
+  if (name.size() != kHead.size() + kDigits + kTail.size()) return false;
+  if (!name.starts_with(kHead) || !name.ends_with(kTail)) return false;
+  const std::string_view digits = name.substr(kHead.size(), kDigits);
+  return std::all_of(digits.begin(), digits.end(),
+                     [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
 
 std::string random_file_token() {
   thread_local std::uint64_t state = seed_from_system();

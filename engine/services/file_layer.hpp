@@ -23,7 +23,9 @@ using FileBytes = std::vector<std::uint8_t>;
 
 // ---- Writing (access mode: write)
 
-// Creates or replaces the file with the bytes.
+// Creates or replaces the file with the bytes, as vfs_write_replace does: an
+// existing file is never opened and truncated in place, so a failed write
+// leaves it whole and no other name of it changes.
 IoExpected<void> vfs_write(const std::filesystem::path& path, FileBytes bytes);
 IoExpected<void> vfs_write_bytes(const std::filesystem::path& path,
                                  std::span<const std::uint8_t> bytes);
@@ -44,28 +46,45 @@ IoExpected<void> vfs_create_private_dir_all(const std::filesystem::path& path);
 // file beside it ("kestrova.{token}.tmp", created exclusively), are flushed
 // to the disk and renamed over the target; on any failure the temporary file
 // is removed and the old file stays as it was. A replaced file keeps its
-// permission bits. In a tree this is a plain write.
+// permission bits. Anything at the path but a regular file (a folder, pipe
+// or device) is refused and left alone. After the rename, temporary files of
+// that naming left in the folder by a save that was killed (regular files of
+// this user, untouched for a minute) are removed. In a tree this is a plain
+// write.
 IoExpected<void> vfs_write_replace(const std::filesystem::path& path,
                                    std::span<const std::uint8_t> bytes);
 
 // ---- Reading (access mode: read). Only regular files are read: a folder,
-// pipe or device is refused with "{path} is not a regular file".
+// pipe or device is refused with "{path} is not a regular file". Every open
+// is non-blocking, so a pipe with no writer is refused rather than waited on.
 
-IoExpected<FileBytes> vfs_read(const std::filesystem::path& path);
+// The largest file the whole-file reads below take unless told otherwise.
+inline constexpr std::uint64_t kMaxWholeFileBytes = std::uint64_t{1} << 30;
+
+// The whole file; a larger file than `limit` is refused from its size,
+// unread, with "file is {n} bytes; the limit is {limit}".
+IoExpected<FileBytes> vfs_read(const std::filesystem::path& path,
+                               std::uint64_t limit = kMaxWholeFileBytes);
 // The whole file as UTF-8 text; "the file is not UTF-8 text" otherwise.
-IoExpected<std::string> vfs_read_to_string(const std::filesystem::path& path);
+IoExpected<std::string> vfs_read_to_string(const std::filesystem::path& path,
+                                           std::uint64_t limit = kMaxWholeFileBytes);
 // At most limit + 1 bytes from the start, so a caller can tell a file of
 // exactly `limit` bytes from a longer one.
 IoExpected<FileBytes> vfs_read_limited(const std::filesystem::path& path, std::uint64_t limit);
 
 // A whole-file read with a cap, from one open file (no size probe followed
-// by a second, unbounded read).
+// by a second, unbounded read). A file whose recorded size is over the cap
+// is refused from that size, unread; one that grows past the cap while it is
+// read stops there.
 struct BoundedFile {
-  FileBytes bytes;         // the whole file when !too_long; else the first `limit` bytes
+  FileBytes bytes;         // the whole file; empty when too_long
   std::uint64_t size = 0;  // the file's size: its recorded size, or more when it grew
   bool too_long = false;   // the file holds more than `limit` bytes
 };
 IoExpected<BoundedFile> vfs_read_bounded(const std::filesystem::path& path, std::uint64_t limit);
+
+// "file is {size} bytes; the limit is {limit}" as an InvalidData error.
+IoError file_too_long(std::uint64_t size, std::uint64_t limit);
 
 // The paths of the folder's entries (the folder's path joined with each
 // name), at most `max`; empty when refused or when the folder can't be listed.
@@ -81,7 +100,19 @@ bool vfs_is_file(const std::filesystem::path& path);
 // The canonical absolute path; none on any error and always none in a tree.
 std::optional<std::filesystem::path> vfs_canonicalize(const std::filesystem::path& path);
 
+// ---- Held open (access mode: write)
+
+// The disk file opened for reading and writing and held open by the caller,
+// who closes it (recovery locks). With `create` it is made exclusively,
+// owner-only; without, an existing regular file is opened without blocking.
+// Never through a link; refused in a tree.
+IoExpected<int> vfs_open_held(const std::filesystem::path& path, bool create);
+
 // ---- Temporary names and folders
+
+// Is `name` one of the replacing write's temporary names,
+// "kestrova.{16 lower-case hexadecimal digits}.tmp"?
+bool is_replace_temp_name(std::string_view name);
 
 // A fresh random 64-bit value as exactly 16 lower-case hexadecimal digits,
 // from a per-thread generator seeded once from the system's random source.

@@ -1,8 +1,6 @@
 #include "engine/services/recovery.hpp"
 
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -37,12 +35,11 @@ std::string base_session_name() {
   return std::to_string(ms < 0 ? 0 : ms) + "-" + std::to_string(::getpid());
 }
 
-// Creates the lock file exclusively, owner-only, never through a link.
+// Creates the lock file exclusively, owner-only, never through a link; a
+// lock needs the real disk, so a tree gives none.
 int create_lock_file(const fs::path& path) {
-  if (installed_memory_tree()) return -1;  // a lock needs the real disk
-  auto checked = vfs_checked_path(path, AccessMode::Write);
-  if (!checked) return -1;
-  return ::open(checked->path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  auto fd = vfs_open_held(path, true);
+  return fd ? *fd : -1;
 }
 
 std::string json_string(std::string_view text) {
@@ -270,17 +267,12 @@ std::uint32_t remove_stale_recovery_locks(const fs::path& root) {
     const std::string file = entry.filename().native();
     if (!file.ends_with(".lock")) continue;
     if (!recovery_session_name_valid(std::string_view(file).substr(0, file.size() - 5))) continue;
-    auto checked = vfs_checked_path(entry, AccessMode::Write);
-    if (!checked) continue;
-    const int fd = ::open(checked->path.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) continue;
-    struct stat st {};
+    auto fd = vfs_open_held(entry, false);
+    if (!fd) continue;
     // Only a lock we could take ourselves is stale; where the file system
     // cannot lock, nothing tells a live session from a dead one, so it stays.
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-      if (vfs_remove_file(entry)) ++removed;
-    }
-    ::close(fd);
+    if (::flock(*fd, LOCK_EX | LOCK_NB) == 0 && vfs_remove_file(entry)) ++removed;
+    ::close(*fd);
   }
   return removed;
 }

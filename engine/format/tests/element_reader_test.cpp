@@ -95,10 +95,13 @@ const SymbolInstance* symbol_of(const std::expected<Shared<Element>, ReadError>&
   }
   return std::get_if<SymbolInstance>(&(*r)->kind);
 }
+// The answer points into the read element: a temporary read would leave it
+// dangling.
+const SymbolInstance* symbol_of(std::expected<Shared<Element>, ReadError>&&) = delete;
 
 TEST(ElementReader, SymbolInstances) {
-  const SymbolInstance* plain =
-      symbol_of(read_element(R"({"id": 1, "kind": {"Symbol": {"symbol": 3}}})"));
+  const auto plain_read = read_element(R"({"id": 1, "kind": {"Symbol": {"symbol": 3}}})");
+  const SymbolInstance* plain = symbol_of(plain_read);
   ASSERT_TRUE(plain);
   EXPECT_EQ(plain->symbol, 3u);
   EXPECT_EQ(plain->loop_mode, LoopMode::Loop);
@@ -108,9 +111,10 @@ TEST(ElementReader, SymbolInstances) {
   EXPECT_TRUE(plain->events.empty());
   EXPECT_EQ(plain->pivot, std::nullopt);
 
-  const SymbolInstance* full = symbol_of(read_element(
+  const auto full_read = read_element(
       R"({"id": 1, "kind": {"Symbol": [4, {"SingleFrame": null}, 12, "hardlight", [], [],
-                                      {"x": 2000000, "y": 0}]}})"));
+                                      {"x": 2000000, "y": 0}]}})");
+  const SymbolInstance* full = symbol_of(full_read);
   ASSERT_TRUE(full);
   EXPECT_EQ(full->symbol, 4u);
   EXPECT_EQ(full->loop_mode, LoopMode::SingleFrame);
@@ -118,9 +122,10 @@ TEST(ElementReader, SymbolInstances) {
   EXPECT_EQ(full->blend, BlendMode::hardlight);
   EXPECT_EQ(full->pivot, (Vec2{2000000, 0}));
 
-  const SymbolInstance* once = symbol_of(read_element(
+  const auto once_read = read_element(
       R"({"id": 1, "kind": {"Symbol": {"symbol": 3, "loop_mode": "PlayOnce", "blend": "erase",
-                                      "pivot": null}}})"));
+                                      "pivot": null}}})");
+  const SymbolInstance* once = symbol_of(once_read);
   ASSERT_TRUE(once);
   EXPECT_EQ(once->loop_mode, LoopMode::PlayOnce);
   EXPECT_EQ(once->blend, BlendMode::erase);
@@ -214,13 +219,25 @@ void* read_deep(void* arg) {
   return nullptr;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kStackScale = 4;  // the address sanitizer's frames are several times larger
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kStackScale = 4;
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+#else
+constexpr std::size_t kStackScale = 1;
+#endif
+
 // Runs the read on a thread with a small stack: reading must stay shallow
 // per level.
 std::string read_deep_on_small_stack(int levels) {
   DeepRead job{levels, {}};
   pthread_attr_t attr;
   pthread_attr_init(&attr);
-  pthread_attr_setstacksize(&attr, 512 * 1024);
+  pthread_attr_setstacksize(&attr, kStackScale * 512 * 1024);
   pthread_t thread;
   EXPECT_EQ(pthread_create(&thread, &attr, read_deep, &job), 0);
   pthread_join(thread, nullptr);

@@ -82,7 +82,8 @@ TEST(FileLayerTest, LimitedReadsTellAFileOfExactlyTheLimitFromALongerOne) {
     ASSERT_TRUE(bounded.has_value());
     EXPECT_EQ(bounded->too_long, c.too_long) << c.limit;
     EXPECT_EQ(bounded->size, 10u);
-    EXPECT_EQ(bounded->bytes.size(), std::min<std::size_t>(10, c.limit));
+    // All of it or nothing: a file over the limit is refused unread.
+    EXPECT_EQ(bounded->bytes.size(), c.too_long ? 0u : 10u);
   }
 }
 
